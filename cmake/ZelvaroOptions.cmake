@@ -1,0 +1,20 @@
+# Compiler flags shared by every target of the project.
+add_compile_options(-Wall -Wextra)
+
+if(ZELVARO_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+elseif(ZELVARO_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# Asserts stay on in every build: RelWithDebInfo would otherwise define NDEBUG.
+string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+string(REPLACE "-DNDEBUG" "" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")
+
+# Glob a folder's sources; new files are picked up when the build runs.
+function(zelvaro_glob out)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()

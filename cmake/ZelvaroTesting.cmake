@@ -1,0 +1,25 @@
+include(GoogleTest)
+
+# zelvaro_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [TIMEOUT s])
+# Builds one GoogleTest executable and registers each of its cases with ctest.
+# Give the label "threads" to every test executable that starts a thread: those also run under TSan.
+function(zelvaro_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock zelvaro_test_main)
+  set(_env
+    "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/sanitizers/lsan.supp"
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/sanitizers/tsan.supp"
+    "ZELVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "ZELVARO_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    ${T_ENVIRONMENT})
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${_env}")
+endfunction()
