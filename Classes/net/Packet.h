@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <tuple>
+
+#include "engine/Log.h"
+#include "net/PacketCodec.h"
+#include "net/TCPBasePacket.h"
+
+/// A packet whose members follow `Layout`, a std::tuple of member types in wire order. Observers
+/// read the members by position: `packet->get<0>()`.
+template <class Layout>
+class Packet : public TCPBasePacket {
+  public:
+    using LayoutType = Layout;
+    static constexpr std::size_t kMemberCount = std::tuple_size_v<Layout>;
+
+    Packet() = default;
+    explicit Packet(packetType::type type) { setType(type); }
+
+    template <std::size_t I>
+    auto& get() {
+        return std::get<I>(m_members);
+    }
+    template <std::size_t I>
+    const auto& get() const {
+        return std::get<I>(m_members);
+    }
+    Layout& members() { return m_members; }
+    const Layout& members() const { return m_members; }
+
+    /// Sets a text member to `value`, its count to the byte length. Refuses (false, member
+    /// unchanged) a text that a 16-bit count cannot express.
+    template <std::size_t I>
+    bool setText(const std::string& value) {
+        if (value.size() > wire::kMaxCount16) {
+            engine::logPrint(engine::LogPriority::Error, "TCP", "packet %d: text of %zu bytes refused",
+                             static_cast<int>(getType()), value.size());
+            return false;
+        }
+        auto& text = get<I>();
+        text.first = static_cast<wire::u16>(value.size());
+        text.second = value;
+        return true;
+    }
+
+    /// Builds the frame from the current members and stores it as the raw bytes. False, with a
+    /// log line and the raw bytes left as they were, when the payload or a count would not fit.
+    bool createMessageFromStruct() {
+        if (!wire::countsFit(m_members)) {
+            engine::logPrint(engine::LogPriority::Error, "TCP",
+                             "packet %d: a count does not match its member", static_cast<int>(getType()));
+            return false;
+        }
+        std::string frame(3, '\0');
+        wire::writeMember(frame, m_members);
+        const std::size_t payload = frame.size() - 3;
+        if (payload > wire::kMaxCount16) {
+            engine::logPrint(engine::LogPriority::Error, "TCP", "packet %d: payload of %zu bytes refused",
+                             static_cast<int>(getType()), payload);
+            return false;
+        }
+        frame[0] = static_cast<char>(getType());
+        frame[1] = static_cast<char>(payload >> 8);
+        frame[2] = static_cast<char>(payload);
+        setRawBytes(frame.data(), static_cast<unsigned>(frame.size()));
+        return true;
+    }
+
+    /// Reads the members from the packet's own payload copy.
+    void readMembersFromRawBytes() {
+        wire::ReadCursor cursor{getRawBytes(), 0, getLength(), 0};
+        wire::readMember(cursor, m_members);
+    }
+
+    void instantiateGuard() override {}
+
+  private:
+    Layout m_members{};
+};
+
+/// The packet class of a registered type.
+template <packetType::type T>
+using PacketOf = Packet<typename packetType::LayoutOf<T>::type>;
