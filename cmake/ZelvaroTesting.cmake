@@ -17,7 +17,13 @@ function(zelvaro_add_test)
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/sanitizers/tsan.supp"
     "ZELVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "ZELVARO_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    "ZELVARO_PACKAGE=${PROJECT_BINARY_DIR}/package/zelvaro-package.zip"
+    "ZELVARO_WRITABLE_PATH=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}-writable"
     ${T_ENVIRONMENT})
+  # Tests read the built package (FileUtils mounts $ZELVARO_PACKAGE) and never write into the home folder.
+  if(TARGET zelvaro_package)
+    add_dependencies(${T_NAME} zelvaro_package)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
