@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/SoundEngine.h"
+
+using engine::SoundEngine;
+using Kind = SoundEngine::Call::Kind;
+
+namespace {
+
+class SoundEngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/zelvaro-sound-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        for (const char* name : {"deal.ogg", "clock.ogg", "a.ogg", "b.ogg"})
+            std::ofstream(m_dir + "/" + name) << "x";
+        SoundEngine::end();
+        SoundEngine::clearRecordedCalls();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string file(const char* name) const { return m_dir + "/" + name; }
+
+    std::string m_dir;
+};
+
+TEST_F(SoundEngineTest, PlayReturnsDistinctIdsAndRecordsEveryCall) {
+    auto* e = SoundEngine::getInstance();
+    auto a = e->playEffect(file("deal.ogg"));
+    auto b = e->playEffect(file("clock.ogg"), true);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    e->stopEffect(a);
+    e->pauseAllEffects();
+    e->resumeAllEffects();
+    e->stopAllEffects();
+    SoundEngine::end();
+
+    const std::vector<SoundEngine::Call> expected = {
+        {Kind::Play, file("deal.ogg"), false, a},
+        {Kind::Play, file("clock.ogg"), true, b},
+        {Kind::Stop, "", false, a},
+        {Kind::PauseAll, "", false, 0},
+        {Kind::ResumeAll, "", false, 0},
+        {Kind::StopAll, "", false, 0},
+        {Kind::End, "", false, 0},
+    };
+    EXPECT_EQ(SoundEngine::recordedCalls(), expected);
+}
+
+TEST_F(SoundEngineTest, PauseAndResumeAffectOnlyPlayingEffects) {
+    auto* e = SoundEngine::getInstance();
+    auto a = e->playEffect(file("a.ogg"));
+    auto b = e->playEffect(file("b.ogg"));
+    e->stopEffect(b);
+    e->pauseAllEffects();
+    EXPECT_TRUE(e->isPaused(a));
+    EXPECT_FALSE(e->isPlaying(a));
+    EXPECT_FALSE(e->isPaused(b));
+    e->resumeAllEffects();
+    EXPECT_TRUE(e->isPlaying(a));
+    EXPECT_FALSE(e->isPlaying(b));
+    e->stopEffect(12345);  // unknown ids are ignored
+    EXPECT_TRUE(e->isPlaying(a));
+}
+
+TEST_F(SoundEngineTest, MissingFilePlaysNothing) {
+    for (std::string path : {std::string(), file("missing.ogg"), std::string("deal.ogg")}) {
+        SCOPED_TRACE(path);
+        SoundEngine::clearRecordedCalls();
+        EXPECT_EQ(SoundEngine::getInstance()->playEffect(path), 0u);
+        ASSERT_EQ(SoundEngine::recordedCalls().size(), 1u);
+        EXPECT_EQ(SoundEngine::recordedCalls()[0].id, 0u);
+    }
+}
+
+TEST_F(SoundEngineTest, EndStopsEverythingAndTheNextUseStartsAfresh) {
+    auto a = SoundEngine::getInstance()->playEffect(file("a.ogg"), true);
+    SoundEngine::end();
+    SoundEngine::end();  // not running: nothing more is recorded
+    EXPECT_FALSE(SoundEngine::getInstance()->isPlaying(a));
+    auto calls = SoundEngine::recordedCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].kind, Kind::End);
+}
+
+}  // namespace
