@@ -5,6 +5,8 @@
 #include "engine/Animation.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
 
 namespace engine {
 
