@@ -1,11 +1,38 @@
 #pragma once
 
+#include "engine/NotificationCenter.h"
+#include "net/PacketCatalogue.h"
+
 class TCPBasePacket;
 
-/// Delivers received packets and the connection notifications on the main thread.
-class TCPNotificationCenter {
+/// Delivers what the game-server link reports: every received packet under the name "Packet"
+/// followed by its type in decimal, and the connection notifications below. Packets and
+/// notifications handed over on the I/O thread are posted on the main thread, in hand-over order,
+/// through the main-thread action queue. A centre of its own, apart from the engine's shared one.
+class TCPNotificationCenter : public engine::NotificationCenter {
   public:
+    static constexpr const char* kConnectNotification = "TCPConnectNotification";
+    static constexpr const char* kFailedConnectNotification = "TCPFailedConnectNotification";
+    static constexpr const char* kDisconnectNotification = "TCPDisconnectNotification";
+
+    /// The centre, created on first use (start-up does so on the main thread) and kept for the
+    /// life of the process.
     static TCPNotificationCenter* sharedNotificationCenter();
-    /// Takes over the caller's reference to the packet.
+
+    /// "Packet" followed by the type in decimal.
+    static std::string packetNotificationName(packetType::type type);
+
+    /// Registers the target's selector for packets of that type. Main thread only.
+    void addObserverForPacket(engine::Ref* target, engine::SEL_CallFuncO selector, packetType::type type,
+                              engine::Ref* sender);
+    void removeObserverForPacket(engine::Ref* target, packetType::type type);
+
+    /// Takes over the caller's reference to the packet and posts it on the main thread, then
+    /// releases it. Any thread.
     void postNotificationPacket(TCPBasePacket* packet);
+    /// Posts the named connection notification on the main thread. Any thread; name stays valid.
+    void postNotificationIdentifier(const char* name);
+
+  private:
+    TCPNotificationCenter() = default;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "frame/ZelvaroScreenInterface.h"
+
+class ZelvaroTableCell;
+class QelTableView;
+
+/// What the global configuration's popup list asks of a popup. The popup base (`ZelvaroPopup`)
+/// implements it.
+class ZelvaroPopupInterface : public ZelvaroScreenInterface {
+  public:
+    /// The popup's `popupType::PopupType`.
+    virtual int getPopupType() const = 0;
+    /// Whether the popup is in the running scene.
+    virtual bool isPopupRunning() const = 0;
+    virtual int getPopupZOrder() const = 0;
+    /// A row of a list was tapped.
+    virtual void handleTapOnCellOfTable(ZelvaroTableCell* cell, QelTableView* table) = 0;
+
+  protected:
+    ~ZelvaroPopupInterface() = default;
+};

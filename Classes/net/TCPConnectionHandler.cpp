@@ -1,0 +1,237 @@
+#include "net/TCPConnectionHandler.h"
+
+#include <algorithm>
+
+#include <boost/asio/post.hpp>
+
+#include "engine/Log.h"
+#include "frame/GameConfiguration.h"
+#include "net/MainThreadCall.h"
+#include "net/TCPNotificationCenter.h"
+#include "net/TCPReader.h"
+#include "net/TCPWriter.h"
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+// After this many restarts in a row without a successful connect the popup is asked for.
+constexpr int kRetriesBeforePopup = 5;
+}  // namespace
+
+TCPConnectionHandler* TCPConnectionHandler::sharedTCPConnectionHandler() {
+    // Kept until the process ends, with its thread.
+    static TCPConnectionHandler* handler = new TCPConnectionHandler();
+    return handler;
+}
+
+TCPConnectionHandler::TCPConnectionHandler()
+    : m_work(asio::make_work_guard(m_io)), m_resolver(m_io), m_retryTimer(m_io) {
+    m_thread = std::thread([this] {
+        for (;;) {
+            try {
+                m_io.run();
+                return;
+            } catch (const std::exception& e) {
+                engine::logPrint(engine::LogPriority::Error, "TCP", "I/O thread: %s", e.what());
+            }
+        }
+    });
+    m_thread.detach();
+}
+
+std::shared_ptr<TCPConnectionHandler::Socket> TCPConnectionHandler::getSocket() const {
+    std::lock_guard lock(m_mutex);
+    return m_socket;
+}
+
+bool TCPConnectionHandler::isConnected() const {
+    std::lock_guard lock(m_mutex);
+    return m_connected;
+}
+
+bool TCPConnectionHandler::isWanted() const {
+    std::lock_guard lock(m_mutex);
+    return m_wanted;
+}
+
+int TCPConnectionHandler::getRetryCounter() const {
+    std::lock_guard lock(m_mutex);
+    return m_retryCounter;
+}
+
+unsigned TCPConnectionHandler::getAttemptCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_attempts;
+}
+
+void TCPConnectionHandler::setReconnectDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    m_reconnectDelay = delay;
+}
+
+void TCPConnectionHandler::resetRetryCounter() {
+    std::lock_guard lock(m_mutex);
+    m_retryCounter = -1;
+}
+
+void TCPConnectionHandler::connnectTo(std::string host, int port, int serverId, HostType /*type*/) {
+    asio::post(m_io, [this, host = std::move(host), port, serverId] { doConnectTo(host, port, serverId); });
+}
+
+void TCPConnectionHandler::restartConnection() {
+    if (isIoThread()) {
+        doRestart();
+    } else {
+        asio::post(m_io, [this] { doRestart(); });
+    }
+}
+
+void TCPConnectionHandler::publicDisconnect() {
+    asio::post(m_io, [this] { doDisconnect(); });
+}
+
+void TCPConnectionHandler::doConnectTo(const std::string& host, int port, int serverId) {
+    bool keep = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_wanted = true;
+        if (!m_socket) m_socket = std::make_shared<Socket>(m_io);
+        keep = m_connected && m_socket->is_open() && m_host == host && m_port == port;
+        if (!keep) {
+            m_host = host;
+            m_port = port;
+            m_portText = std::to_string(port);
+            m_serverId = serverId;
+        }
+    }
+    if (keep) {
+        TCPNotificationCenter::sharedNotificationCenter()->postNotificationIdentifier(
+            TCPNotificationCenter::kConnectNotification);
+    } else {
+        doRestart();
+    }
+}
+
+void TCPConnectionHandler::doRestart() {
+    bool askPopup = false;
+    unsigned generation = 0;
+    std::chrono::steady_clock::time_point startAt;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_wanted || m_serverId == 0) {
+            m_wanted = false;
+            return;
+        }
+        m_connected = false;
+        boost::system::error_code ignored;
+        if (m_socket) m_socket->close(ignored);
+        m_socket = std::make_shared<Socket>(m_io);
+        generation = ++m_generation;
+        if (++m_retryCounter > kRetriesBeforePopup) {
+            m_retryCounter = -1;
+            askPopup = true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        startAt = m_attempts == 0 ? now : std::max(now, m_lastAttempt + m_reconnectDelay);
+    }
+    m_resolver.cancel();
+    if (askPopup) askForNoConnectionPopup();
+    m_retryTimer.expires_at(startAt);
+    m_retryTimer.async_wait([this, generation](const boost::system::error_code& error) {
+        if (!error) startResolve(generation);
+    });
+}
+
+void TCPConnectionHandler::doDisconnect() {
+    std::lock_guard lock(m_mutex);
+    m_wanted = false;
+    m_connected = false;
+    ++m_generation;  // whatever is pending belongs to an attempt that is over
+    boost::system::error_code ignored;
+    m_retryTimer.cancel();
+    m_resolver.cancel();
+    if (m_socket) m_socket->close(ignored);
+}
+
+void TCPConnectionHandler::startResolve(unsigned generation) {
+    std::string host, port;
+    {
+        std::lock_guard lock(m_mutex);
+        if (generation != m_generation) return;
+        host = m_host;
+        port = m_portText;
+        m_lastAttempt = std::chrono::steady_clock::now();
+        ++m_attempts;
+    }
+    try {
+        m_resolver.async_resolve(host, port, tcp::resolver::numeric_service,
+                                 [this, generation](const boost::system::error_code& error,
+                                                    const tcp::resolver::results_type& results) {
+                                     resolve_handler(error, results, generation);
+                                 });
+    } catch (const std::exception& e) {
+        engine::logPrint(engine::LogPriority::Warn, "TCP", "resolve not started: %s", e.what());
+        failedAttempt(generation, false);
+    }
+}
+
+void TCPConnectionHandler::resolve_handler(const boost::system::error_code& error,
+                                           const tcp::resolver::results_type& results, unsigned generation) {
+    std::shared_ptr<Socket> socket;
+    {
+        std::lock_guard lock(m_mutex);
+        if (generation != m_generation) return;  // superseded or disconnected meanwhile
+        socket = m_socket;
+    }
+    if (error || results.empty()) {
+        engine::logPrint(engine::LogPriority::Warn, "TCP", "resolve failed: %s", error.message().c_str());
+        failedAttempt(generation, false);
+        return;
+    }
+    if (socket->is_open()) return;
+    // Only the first address is tried.
+    socket->async_connect(
+        results.begin()->endpoint(),
+        [this, generation](const boost::system::error_code& e) { connect_handler(e, generation); });
+}
+
+void TCPConnectionHandler::connect_handler(const boost::system::error_code& error, unsigned generation) {
+    std::shared_ptr<Socket> socket;
+    {
+        std::lock_guard lock(m_mutex);
+        // A cancelled attempt (socket replaced or closed) posts nothing; whoever cancelled it
+        // has decided what comes next.
+        if (generation != m_generation) return;
+        if (!error) {
+            m_connected = true;
+            m_retryCounter = -1;
+        }
+        socket = m_socket;
+    }
+    if (error) {
+        engine::logPrint(engine::LogPriority::Warn, "TCP", "connect failed: %s", error.message().c_str());
+        failedAttempt(generation, true);
+        return;
+    }
+    boost::system::error_code ignored;
+    socket->set_option(tcp::no_delay(true), ignored);
+    TCPWriter::sharedTCPWriter()->beginConnection();
+    TCPReader::sharedTCPReader()->initReadLoop();
+    TCPWriter::sharedTCPWriter()->sendMessages();
+}
+
+void TCPConnectionHandler::failedAttempt(unsigned /*generation*/, bool disconnected) {
+    auto* centre = TCPNotificationCenter::sharedNotificationCenter();
+    centre->postNotificationIdentifier(TCPNotificationCenter::kFailedConnectNotification);
+    if (disconnected) centre->postNotificationIdentifier(TCPNotificationCenter::kDisconnectNotification);
+    doRestart();
+}
+
+void TCPConnectionHandler::askForNoConnectionPopup() {
+    // Screens are main-thread objects: the request crosses over the action queue.
+    MainThreadCall::post([] {
+        if (auto* screen = Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen())
+            screen->wantToShowNoConnectionPopup();
+    });
+}

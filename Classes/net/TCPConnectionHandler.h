@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+/// Owns the TCP connection to the game server: the I/O service and its thread, the socket, the
+/// resolver, the server to use and the reconnect policy. While a connection is wanted it keeps
+/// trying, one attempt at a time, at least a reconnect delay apart; every 7th restart in a row
+/// without a successful connect asks the current screen for the no-connection popup.
+///
+/// Every socket operation runs on the I/O thread; calls from other threads are posted to it. The
+/// handler's mutex guards its state and the socket slot. Lock order: the writer's mutex, then this
+/// one, then the main-thread action queue's.
+class TCPConnectionHandler {
+  public:
+    /// The kind of server asked for; it does not change what the handler does.
+    enum HostType { CashGame = 1, Tourney = 2 };
+    using Socket = boost::asio::ip::tcp::socket;
+
+    /// The handler; the first call creates it and starts the I/O thread.
+    static TCPConnectionHandler* sharedTCPConnectionHandler();
+
+    /// Asks for a connection to that server. An open connection to the same host and port is kept
+    /// (and "TCPConnectNotification" posted); a server id of 0 means no server.
+    void connnectTo(std::string host, int port, int serverId, HostType type);
+    /// Drops the socket and starts a new attempt while a connection is wanted and a server is
+    /// set; otherwise only clears the wish.
+    void restartConnection();
+    /// Clears the wish and closes the socket; no reconnect follows.
+    void publicDisconnect();
+    /// Forgets the failed attempts counted so far.
+    void resetRetryCounter();
+
+    /// The current socket (may be null or not yet open). Any thread; use it on the I/O thread.
+    std::shared_ptr<Socket> getSocket() const;
+    /// Whether the current connection is established. Any thread.
+    bool isConnected() const;
+    bool isWanted() const;
+    int getRetryCounter() const;
+    /// Attempts started so far; for tests and diagnostics.
+    unsigned getAttemptCount() const;
+
+    /// The shortest time between the starts of two attempts (1 s unless set).
+    void setReconnectDelay(std::chrono::milliseconds delay);
+
+    boost::asio::io_context& getIoContext() { return m_io; }
+    bool isIoThread() { return m_io.get_executor().running_in_this_thread(); }
+
+    /// Completions, on the I/O thread; `generation` names the attempt they belong to.
+    void resolve_handler(const boost::system::error_code& error,
+                         const boost::asio::ip::tcp::resolver::results_type& results, unsigned generation);
+    void connect_handler(const boost::system::error_code& error, unsigned generation);
+
+  private:
+    TCPConnectionHandler();
+    void doConnectTo(const std::string& host, int port, int serverId);
+    void doRestart();
+    void doDisconnect();
+    void startResolve(unsigned generation);
+    void failedAttempt(unsigned generation, bool disconnected);
+    void askForNoConnectionPopup();
+
+    boost::asio::io_context m_io;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work;
+    boost::asio::ip::tcp::resolver m_resolver;
+    boost::asio::steady_timer m_retryTimer;
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<Socket> m_socket;
+    bool m_connected = false;
+    int m_retryCounter = -1;
+    bool m_wanted = false;
+    std::string m_host;
+    std::string m_portText;
+    int m_port = 0;
+    int m_serverId = 0;
+    unsigned m_generation = 0;
+    unsigned m_attempts = 0;
+    std::chrono::milliseconds m_reconnectDelay{1000};
+    std::chrono::steady_clock::time_point m_lastAttempt{};
+
+    std::thread m_thread;
+};
