@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+/// The addresses and keys the app is built with: the web API's base address (scheme and host), its
+/// API key, the picture hosts, the support addresses and the CA bundle that peers are verified
+/// against. Each default comes from a compile definition of the same name (see the table in
+/// BuildSettings.cpp), so a build can point the app elsewhere without touching code; the host
+/// runner and tests replace them at run time with the setters.
+///
+/// The device language that the web API's "Accept-Language" header follows is reached through a
+/// seam: `setDeviceLanguageProvider` installs the function that reports it (the localisation
+/// toolkit's language lookup once it exists); until then the language is "en".
+///
+/// Thread-safe: every getter returns a copy taken under one mutex.
+class BuildSettings {
+  public:
+    static BuildSettings& sharedBuildSettings();
+
+    /// Scheme and host of the web API, without a trailing "/", e.g. "https://api.example".
+    std::string getWebApiBaseAddress() const;
+    void setWebApiBaseAddress(const std::string& address);
+    /// The 12-letter key every web-API request carries as "api_key".
+    std::string getApiKey() const;
+    void setApiKey(const std::string& key);
+    /// Scheme and host of the web API's picture host (avatar previews of the shop).
+    std::string getPictureHost() const;
+    void setPictureHost(const std::string& host);
+    /// Scheme and host of the avatar picture store (player pictures and thumbnails).
+    std::string getAvatarPictureStore() const;
+    void setAvatarPictureStore(const std::string& host);
+    /// "/images/avatar/" and "/images/avatar/thumbs/" below the avatar store.
+    std::string getAvatarPictureBase() const { return getAvatarPictureStore() + "/images/avatar/"; }
+    std::string getAvatarThumbnailBase() const { return getAvatarPictureStore() + "/images/avatar/thumbs/"; }
+    std::string getSupportMailAddress() const;
+    void setSupportMailAddress(const std::string& address);
+    std::string getSupportWebAddress() const;
+    void setSupportWebAddress(const std::string& address);
+    /// PEM file of the certificate authorities that web-API and picture peers must chain to.
+    std::string getCaBundlePath() const;
+    void setCaBundlePath(const std::string& path);
+
+    /// Transfer limits: a connection must be made within the connect time-out, and a transfer
+    /// that moves fewer than `lowSpeedBytes` a second for `lowSpeedSeconds` is given up.
+    long getConnectTimeoutSeconds() const;
+    long getLowSpeedBytes() const;
+    long getLowSpeedSeconds() const;
+    void setTransferLimits(long connectTimeoutSeconds, long lowSpeedBytes, long lowSpeedSeconds);
+
+    /// The device language code ("de", "en", ...). Asked on the main thread only.
+    std::string getDeviceLanguage() const;
+    /// Null restores the default ("en").
+    void setDeviceLanguageProvider(std::function<std::string()> provider);
+
+    /// Puts every value back to its built-in default (for tests).
+    void restoreDefaults();
+
+  private:
+    BuildSettings();
+
+    mutable std::mutex m_mutex;
+    std::string m_webApiBaseAddress;
+    std::string m_apiKey;
+    std::string m_pictureHost;
+    std::string m_avatarPictureStore;
+    std::string m_supportMailAddress;
+    std::string m_supportWebAddress;
+    std::string m_caBundlePath;
+    long m_connectTimeoutSeconds = 0;
+    long m_lowSpeedBytes = 0;
+    long m_lowSpeedSeconds = 0;
+    std::function<std::string()> m_languageProvider;
+};

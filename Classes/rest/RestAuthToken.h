@@ -1,0 +1,18 @@
+#pragma once
+
+#include "rest/RestResult.h"
+#include "rest/RestStructDefinition.h"
+
+/// The result of a login, a guest registration or a social-network login.
+class RestAuthToken : public RestResult {
+  public:
+    REST_RESULT_CREATE(RestAuthToken)
+
+    bool success = false;
+    RestStructDefinition::Error error;
+    RestStructDefinition::AuthToken token;
+
+  protected:
+    RestAuthToken() = default;
+    ~RestAuthToken() override = default;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "rest/RestResult.h"
+#include "rest/RestStructDefinition.h"
+
+/// The avatar rendered for a set of items ("user/avatar").
+class RestAvatarPreview : public RestResult {
+  public:
+    REST_RESULT_CREATE(RestAvatarPreview)
+
+    bool success = false;
+    RestStructDefinition::Error error;
+    RestStructDefinition::AvatarPreview preview;
+
+  protected:
+    RestAvatarPreview() = default;
+    ~RestAvatarPreview() override = default;
+};

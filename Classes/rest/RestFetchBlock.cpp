@@ -1,0 +1,96 @@
+#include "rest/RestFetchBlock.h"
+
+#include <curl/curl.h>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "frame/BuildSettings.h"
+
+namespace {
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void ensureCurlGlobal() {
+    // curl_global_init is not thread-safe; a function-local static runs it exactly once.
+    static CurlGlobal global;
+    (void)global;
+}
+
+}  // namespace
+
+RestFetchBlock::RestFetchBlock(std::string acceptLanguage) : m_acceptLanguage(std::move(acceptLanguage)) {}
+
+std::size_t RestFetchBlock::ICCurlWriteCallback(char* data, std::size_t size, std::size_t count,
+                                                void* target) {
+    const std::size_t bytes = size * count;
+    if (target && bytes) static_cast<std::string*>(target)->append(data, bytes);
+    return bytes;
+}
+
+std::string RestFetchBlock::urlForLog(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
+
+void RestFetchBlock::addStdCurlSettings(CURL* handle) {
+    const auto& settings = BuildSettings::sharedBuildSettings();
+    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, curl_version());
+    const std::string cookies = engine::FileUtils::getInstance().getWritablePath() + "cookie.txt";
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, cookies.c_str());
+    curl_easy_setopt(handle, CURLOPT_COOKIEJAR, cookies.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &RestFetchBlock::ICCurlWriteCallback);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &m_reply);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
+    // Only the web API's own schemes; redirects are not followed.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    const std::string caBundle = settings.getCaBundlePath();
+    curl_easy_setopt(handle, CURLOPT_CAINFO, caBundle.c_str());
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, settings.getConnectTimeoutSeconds());
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, settings.getLowSpeedBytes());
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.getLowSpeedSeconds());
+}
+
+std::string RestFetchBlock::postMessage(const std::string& body, const std::string& url) {
+    ensureCurlGlobal();
+    CURL* handle = curl_easy_init();
+    if (!handle) return {};
+    curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    return perform(handle, url, true);
+}
+
+std::string RestFetchBlock::getMessage(const std::string& url) {
+    ensureCurlGlobal();
+    CURL* handle = curl_easy_init();
+    if (!handle) return {};
+    curl_easy_setopt(handle, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    return perform(handle, url, false);
+}
+
+std::string RestFetchBlock::perform(CURL* handle, const std::string& url, bool post) {
+    m_reply.clear();
+    curl_slist* headers = nullptr;
+    const std::string language = "Accept-Language: " + std::string(m_acceptLanguage == "de" ? "de" : "en");
+    headers = curl_slist_append(headers, language.c_str());
+    if (!post) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+    addStdCurlSettings(handle);
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    const CURLcode code = curl_easy_perform(handle);
+    curl_slist_free_all(headers);
+    // The cookie jar is written here.
+    curl_easy_cleanup(handle);
+    if (code != CURLE_OK) {
+        engine::logPrint(engine::LogPriority::Warn, "Rest", "%s %s failed: %s", post ? "POST" : "GET",
+                         urlForLog(url).c_str(), curl_easy_strerror(code));
+        return {};
+    }
+    return std::move(m_reply);
+}

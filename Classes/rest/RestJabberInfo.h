@@ -1,0 +1,18 @@
+#pragma once
+
+#include "rest/RestResult.h"
+#include "rest/RestStructDefinition.h"
+
+/// The chat login data ("user/jabberInfo"); the payload stands before the error record.
+class RestJabberInfo : public RestResult {
+  public:
+    REST_RESULT_CREATE(RestJabberInfo)
+
+    bool success = false;
+    RestStructDefinition::JabberInfo info;
+    RestStructDefinition::Error error;
+
+  protected:
+    RestJabberInfo() = default;
+    ~RestJabberInfo() override = default;
+};

@@ -1,0 +1,128 @@
+#include "rest/RestNotificationCenter.h"
+
+#include "engine/ProtectedStorage.h"
+#include "frame/GameNodeActionDistributor.h"
+#include "frame/SessionValues.h"
+#include "rest/RestAuthToken.h"
+#include "rest/RestDeliveryCall.h"
+#include "rest/RestJabberInfo.h"
+#include "rest/RestPreParse.h"
+#include "rest/RestShopCategories.h"
+#include "rest/RestShopItemList.h"
+
+namespace {
+
+// A 409 login falls back on the keys an earlier login stored.
+bool storedLoginKeysPresent() {
+    auto& storage = engine::ProtectedStorage::getInstance();
+    return !storage.getStringForKey("UserDefaultAuthKey").empty() &&
+           !storage.getStringForKey("UserDefaultSessionKey").empty();
+}
+
+}  // namespace
+
+RestNotificationCenter* RestNotificationCenter::sharedNotificationCenter() {
+    static RestNotificationCenter* instance = new RestNotificationCenter();
+    return instance;
+}
+
+std::string RestNotificationCenter::notificationName(postType::type type) {
+    return "RestPost" + std::to_string(static_cast<int>(type));
+}
+
+std::string RestNotificationCenter::notificationName(getType::type type) {
+    return "RestGet" + std::to_string(static_cast<int>(type));
+}
+
+void RestNotificationCenter::addObserverForPostType(engine::Ref* target, engine::SEL_CallFuncO selector,
+                                                    postType::type type, engine::Ref* sender) {
+    addObserver(target, selector, notificationName(type), sender);
+}
+
+void RestNotificationCenter::addObserverForGetType(engine::Ref* target, engine::SEL_CallFuncO selector,
+                                                   getType::type type, engine::Ref* sender) {
+    addObserver(target, selector, notificationName(type), sender);
+}
+
+void RestNotificationCenter::removeObserverForPostType(engine::Ref* target, postType::type type) {
+    removeObserver(target, notificationName(type));
+}
+
+void RestNotificationCenter::removeObserverForGetType(engine::Ref* target, getType::type type) {
+    removeObserver(target, notificationName(type));
+}
+
+void RestNotificationCenter::postPostNotification(RestDelivery delivery) {
+    delivery.kind = "Post";
+    queueDelivery(std::move(delivery));
+}
+
+void RestNotificationCenter::postGetNotification(RestDelivery delivery) {
+    delivery.kind = "Get";
+    queueDelivery(std::move(delivery));
+}
+
+void RestNotificationCenter::queueDelivery(RestDelivery delivery) {
+    RestDeliveryCall* call = RestDeliveryCall::create(this, std::move(delivery));
+    GameNodeActionDistributor::sharedGameNodeActionDistributor()->addAction(call);
+    call->release();
+}
+
+void RestNotificationCenter::internalPostNotificationPostPacket(RestDelivery& delivery) {
+    delivery.kind = "Post";
+    const int n = delivery.number;
+    if ((n == postType::Login || n == postType::RegisterGuest) && delivery.result) {
+        preParse::settleConflictLogin(static_cast<RestAuthToken&>(*delivery.result),
+                                      storedLoginKeysPresent());
+    }
+    deliver(delivery);
+}
+
+void RestNotificationCenter::internalPostNotificationGetPacket(RestDelivery& delivery) {
+    delivery.kind = "Get";
+    auto* session = SessionValues::sharedSessionValues();
+    RestResult* result = delivery.result.get();
+    switch (delivery.number) {
+        case getType::Friends:
+            if (delivery.friends) session->friends = std::move(*delivery.friends);
+            break;
+        case getType::PendingFriends:
+            if (delivery.pendingFriendsIn) session->pendingFriendsIn = std::move(*delivery.pendingFriendsIn);
+            if (delivery.pendingFriendsOut)
+                session->pendingFriendsOut = std::move(*delivery.pendingFriendsOut);
+            if (delivery.invitedFriends) session->invitedFriends = std::move(*delivery.invitedFriends);
+            break;
+        case getType::Missions:
+            if (delivery.missions) session->missions = std::move(*delivery.missions);
+            break;
+        case getType::Rewards:
+            if (delivery.rewards) session->rewards = std::move(*delivery.rewards);
+            break;
+        case getType::ShopCategories:
+            if (result) session->shopCategories = static_cast<RestShopCategories*>(result);
+            break;
+        case getType::TableCategories:
+            if (result) session->tableCategories = static_cast<RestShopCategories*>(result);
+            break;
+        case getType::EquippedItems:
+            if (result) session->equippedItems = static_cast<RestShopItemList*>(result);
+            break;
+        case getType::JabberInfo:
+            if (result) session->jabberInfo = static_cast<RestJabberInfo*>(result);
+            break;
+        case getType::FacebookLogin:
+            if (result)
+                preParse::settleConflictLogin(static_cast<RestAuthToken&>(*result), storedLoginKeysPresent());
+            break;
+        default:
+            break;
+    }
+    deliver(delivery);
+}
+
+void RestNotificationCenter::deliver(RestDelivery& delivery) {
+    if (delivery.result)
+        postNotification("Rest" + delivery.kind + std::to_string(delivery.number), delivery.result.get());
+    // Whoever wants the result beyond its notification has retained it by now.
+    delivery.result.reset();
+}

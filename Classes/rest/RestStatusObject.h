@@ -1,0 +1,17 @@
+#pragma once
+
+#include "rest/RestResult.h"
+#include "rest/RestStructDefinition.h"
+
+/// The result of a plain request: success and the server's error record.
+class RestStatusObject : public RestResult {
+  public:
+    REST_RESULT_CREATE(RestStatusObject)
+
+    bool success = false;
+    RestStructDefinition::Error error;
+
+  protected:
+    RestStatusObject() = default;
+    ~RestStatusObject() override = default;
+};
