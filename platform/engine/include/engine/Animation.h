@@ -31,6 +31,7 @@ class AnimationFrame : public Ref {
     ~AnimationFrame() override = default;
 
   private:
+    friend class Animation;
     RefPtr<Ref> m_spriteFrame;
     float m_delayUnits = 1.f;
 };

@@ -58,8 +58,10 @@ class Director {
     /// Replaces the top scene, which is exited and cleaned up.
     void replaceScene(Scene* scene);
     std::size_t getSceneCount() const { return m_scenes.size(); }
-    /// Whether the scene that leaves at the next change is cleaned up (false for a push).
+    /// While a scene change is applied: whether the leaving scene is cleaned up (false when it
+    /// stays on the stack, under a pushed scene), and the leaving scene itself (null otherwise).
     bool isSendCleanupToScene() const { return m_sendCleanupToScene; }
+    Scene* getOutgoingScene() const { return m_outgoingScene.get(); }
 
     // ----- Frame loop -----
     /// Seconds per frame the host aims for (default 1/60).
@@ -122,6 +124,7 @@ class Director {
 
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;
+    RefPtr<Scene> m_outgoingScene;
     std::vector<RefPtr<Scene>> m_scenes;
     /// Scenes that left the stack without running; cleaned up when the change is applied.
     std::vector<RefPtr<Scene>> m_retired;

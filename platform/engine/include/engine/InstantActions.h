@@ -45,8 +45,8 @@ class RemoveSelf : public ActionInstant {
     bool m_cleanup = true;
 };
 
-/// Calls a target's selector, or a callable. The action keeps a reference on the target until the
-/// call has run (or the action is gone), so the target outlives a pending call.
+/// Calls a target's selector, or a callable. The action keeps a reference on the target for as long
+/// as it lives, so the target outlives every pending call (also when the call repeats).
 class CallFunc : public ActionInstant {
   public:
     static CallFunc* create(Ref* target, SEL_CallFunc selector);
@@ -56,7 +56,7 @@ class CallFunc : public ActionInstant {
 
   protected:
     ~CallFunc() override = default;
-    /// Runs the call once; the target's reference is dropped after it.
+    /// Makes the call.
     virtual void execute();
 
     RefPtr<Ref> m_callTarget;
@@ -91,7 +91,7 @@ class CallFuncND : public CallFunc {
     void* m_data = nullptr;
 };
 
-/// Calls a target's selector with an object; the action keeps references on both until the call.
+/// Calls a target's selector with an object; the action keeps references on both.
 class CallFuncO : public CallFunc {
   public:
     static CallFuncO* create(Ref* target, SEL_CallFuncO selector, Ref* object);

@@ -91,8 +91,6 @@ class Layer : public Node {
     TouchMode m_touchMode = TouchMode::OneByOne;
     bool m_swallowsTouches = true;
     bool m_keypadEnabled = false;
-    bool m_touchRegistered = false;
-    bool m_keypadRegistered = false;
 };
 
 }  // namespace engine

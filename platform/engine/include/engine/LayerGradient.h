@@ -13,6 +13,7 @@ class LayerGradient : public LayerColor {
     static LayerGradient* create(const Color4B& start, const Color4B& end);
     static LayerGradient* create(const Color4B& start, const Color4B& end, const Point& vector);
     bool init() override;
+    using LayerColor::initWithColor;
     virtual bool initWithColor(const Color4B& start, const Color4B& end);
     virtual bool initWithColor(const Color4B& start, const Color4B& end, const Point& vector);
 

@@ -233,8 +233,7 @@ class Node : public Ref {
     void detachChild(Node* child, bool doCleanup);
     void setParent(Node* parent) { m_parent = parent; }
 
-    mutable std::vector<Node*> m_children;
-    mutable bool m_childrenDirty = false;
+    std::vector<Node*> m_children;
     Node* m_parent = nullptr;
     unsigned long m_orderOfArrival = 0;
 

@@ -93,6 +93,8 @@ class Scheduler {
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;
     std::vector<std::unique_ptr<UpdateEntry>> m_newUpdates;
     std::unordered_map<const Ref*, std::unique_ptr<TargetState>> m_targets;
+    /// States of targets that left while entries may still point at them; freed when compacted.
+    std::vector<std::unique_ptr<TargetState>> m_retiredStates;
     bool m_ticking = false;
     bool m_needsCompact = false;
     unsigned long m_sequence = 0;

@@ -30,6 +30,8 @@ class TransitionScene : public Scene {
     void cleanup() override;
     void visit() override;
     void update(float dt) override;
+    /// Whether the time is up and the incoming scene is about to replace the transition.
+    bool isFinished() const { return m_finished; }
 
   protected:
     ~TransitionScene() override = default;
