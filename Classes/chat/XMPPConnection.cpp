@@ -1,0 +1,375 @@
+#include "chat/XMPPConnection.h"
+
+#include <random>
+#include <system_error>
+#include <thread>
+
+#include <gloox/client.h>
+#include <gloox/disco.h>
+#include <gloox/message.h>
+#include <gloox/messagesession.h>
+#include <gloox/mucroom.h>
+#include <gloox/tlsdefault.h>
+
+#include "chat/ChatSettings.h"
+#include "chat/ParseXMPP.h"
+#include "chat/XMPPConnectionHelper.h"
+#include "engine/Log.h"
+#include "frame/SessionValues.h"
+#include "net/MainThreadCall.h"
+
+namespace {
+
+constexpr const char* kTag = "XMPP";
+// The longest the connection thread waits for input before it looks at the queued work again.
+constexpr int kReceiveWaitMicroseconds = 50'000;
+constexpr auto kRetryDelay = std::chrono::seconds(2);
+constexpr std::size_t kMinimumBoshUrlLength = 8;
+// Warnings and errors of the library, never the stream contents (they carry the login exchange).
+constexpr int kLibraryLogAreas = gloox::LogAreaAll & ~(gloox::LogAreaXmlIncoming | gloox::LogAreaXmlOutgoing);
+
+std::string randomNickSuffix() {
+    static std::mt19937 generator{std::random_device{}()};
+    static std::uniform_int_distribution<int> distribution(0, 999'999'999);
+    return std::to_string(distribution(generator));
+}
+
+}  // namespace
+
+XMPPConnection* XMPPConnection::sharedXMPPConnection() {
+    // Never destroyed: a detached connection thread may still be running when the process ends.
+    static XMPPConnection* connection = new XMPPConnection();
+    return connection;
+}
+
+XMPPConnection::XMPPConnection() = default;
+
+XMPPConnection::~XMPPConnection() {
+    std::unique_lock lock(m_mutex);
+    m_shuttingDown = true;
+    m_connectRequested = false;
+    m_pendingStart.reset();
+    if (m_attemptRunning) m_stopAttempt = true;
+    m_changed.notify_all();
+    // A running attempt notices within one loop turn; logging out takes a round trip at most.
+    if (!m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_threads == 0; })) {
+        engine::logPrint(engine::LogPriority::Warn, kTag, "waiting for the connection thread to end");
+        m_changed.wait(lock, [this] { return m_threads == 0; });
+    }
+}
+
+void XMPPConnection::setLoginDataSource(std::function<std::optional<LoginData>()> source) {
+    m_loginDataSource = std::move(source);
+}
+
+void XMPPConnection::setIdentitySource(std::function<Identity()> source) {
+    m_identitySource = std::move(source);
+}
+
+void XMPPConnection::connect() {
+    std::optional<LoginData> data;
+    if (m_loginDataSource) {
+        data = m_loginDataSource();
+    } else if (RestJabberInfo* info = SessionValues::sharedSessionValues()->jabberInfo.get()) {
+        data = info->info;
+    }
+
+    std::lock_guard lock(m_mutex);
+    m_connectRequested = true;
+    m_disconnectRequested = false;
+    if (m_attemptRunning) {
+        // An attempt that is logging out makes way for this one; a live one is kept.
+        if (m_stopAttempt) {
+            m_pendingStart = data.value_or(LoginData{});
+        } else {
+            engine::logPrint(engine::LogPriority::Info, kTag, "connect ignored: an attempt is under way");
+        }
+        return;
+    }
+    m_attemptRunning = true;
+    ++m_threads;
+    // Also ends the wait of an earlier loss: this attempt replaces its retry.
+    m_changed.notify_all();
+    try {
+        std::thread(&XMPPConnection::start, this, data.value_or(LoginData{})).detach();
+    } catch (const std::system_error& e) {
+        m_attemptRunning = false;
+        --m_threads;
+        engine::logPrint(engine::LogPriority::Error, kTag, "cannot start the connection thread: %s",
+                         e.what());
+    }
+}
+
+void XMPPConnection::disconnect() {
+    std::lock_guard lock(m_mutex);
+    m_connectRequested = false;
+    m_disconnectRequested = true;
+    m_pendingStart.reset();
+    if (m_attemptRunning) m_stopAttempt = true;
+    m_changed.notify_all();
+}
+
+void XMPPConnection::joinTable(int tableId) {
+    Identity identity;
+    if (m_identitySource) {
+        identity = m_identitySource();
+    } else {
+        SessionValues* session = SessionValues::sharedSessionValues();
+        identity = {session->userId, session->userName};
+    }
+    // The room is entered directly under the nick that identifies the player's lines; a rename after
+    // entering would reach the server only once the entry is confirmed, and a room whose only
+    // occupant renames is destroyed by some servers.
+    const std::string nick =
+        std::to_string(identity.first) + "%" + identity.second + "%" + randomNickSuffix();
+
+    std::lock_guard lock(m_mutex);
+    m_tableId = tableId;
+    if (!m_attemptRunning || m_stopAttempt) return;
+    const std::string roomJid = "table_" + std::to_string(tableId) + "@conference." + m_chatHost + "/" + nick;
+    m_commands.push_back([this, roomJid] {
+        exitRoom();
+        enterRoom(roomJid);
+    });
+}
+
+void XMPPConnection::leaveTable() {
+    queueCommand([this] { exitRoom(); });
+}
+
+void XMPPConnection::sendChat(const std::string& text) {
+    queueCommand([this, text] {
+        if (m_room) m_room->send(text);
+    });
+}
+
+void XMPPConnection::queueCommand(Command command) {
+    std::lock_guard lock(m_mutex);
+    if (!m_attemptRunning || m_stopAttempt) return;
+    m_commands.push_back(std::move(command));
+}
+
+bool XMPPConnection::isConnected() const {
+    std::lock_guard lock(m_mutex);
+    return m_connected;
+}
+
+bool XMPPConnection::isInRoom() const {
+    std::lock_guard lock(m_mutex);
+    return m_inRoom;
+}
+
+int XMPPConnection::getTableId() const {
+    std::lock_guard lock(m_mutex);
+    return m_tableId;
+}
+
+bool XMPPConnection::isAttemptRunning() const {
+    std::lock_guard lock(m_mutex);
+    return m_attemptRunning;
+}
+
+std::string XMPPConnection::getRoomJid() const {
+    std::lock_guard lock(m_mutex);
+    return m_roomJid;
+}
+
+bool XMPPConnection::waitUntilIdle(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [this] { return m_threads == 0; });
+}
+
+void XMPPConnection::start(LoginData data) {
+    for (;;) {
+        const bool lost = runAttempt(data);
+
+        std::unique_lock lock(m_mutex);
+        m_attemptRunning = false;
+        m_stopAttempt = false;
+        m_connected = false;
+        m_inRoom = false;
+        m_roomJid.clear();
+        m_commands.clear();
+        if (m_pendingStart && !m_shuttingDown) {
+            data = std::move(*m_pendingStart);
+            m_pendingStart.reset();
+            m_attemptRunning = true;
+            continue;
+        }
+        m_pendingStart.reset();
+        m_changed.notify_all();
+        if (lost && !m_shuttingDown) {
+            // The wait ends early when the link is stopped or a new attempt starts meanwhile.
+            const bool superseded = m_changed.wait_for(lock, kRetryDelay, [this] {
+                return m_shuttingDown || m_disconnectRequested || m_attemptRunning;
+            });
+            if (!superseded) {
+                MainThreadCall::post([] { XMPPConnectionHelper::sharedConnectionHelper()->tryToConnect(); });
+            }
+        }
+        --m_threads;
+        m_changed.notify_all();
+        return;
+    }
+}
+
+bool XMPPConnection::runAttempt(const LoginData& data) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_connected || !m_connectRequested || m_stopAttempt || m_shuttingDown) return false;
+        m_lossReported = false;
+        m_chatHost = data.jabberHost;
+    }
+    // A failed chat-login-data reply leaves the record empty: the chat stays offline.
+    if (data.boshUrl.size() < kMinimumBoshUrlLength) {
+        engine::logPrint(engine::LogPriority::Info, kTag, "no chat login data: staying offline");
+        return false;
+    }
+
+    const ChatSettings& settings = ChatSettings::sharedChatSettings();
+    m_pushSender = gloox::JID(settings.getPushSender(data.jabberHost)).bare();
+
+    m_client =
+        std::make_unique<gloox::Client>(gloox::JID(data.username + "@" + data.jabberHost), data.password);
+    m_client->registerConnectionListener(this);
+    m_client->registerMessageSessionHandler(this, 0);
+    m_client->disco()->addFeature(gloox::XMLNS_CHAT_STATES);
+    m_client->logInstance().registerLogHandler(gloox::LogLevelWarning, kLibraryLogAreas, this);
+    const std::string serverHost = settings.getServerHost();
+    m_client->setServer(serverHost.empty() ? data.jabberHost : serverHost);
+    if (settings.getServerPort() > 0) m_client->setPort(settings.getServerPort());
+    m_client->setTls(gloox::TLSRequired);
+
+    // The library's own TLS object would check the certificate against the address connected to;
+    // this one checks it against the chat host, with the CA list read afresh for this attempt.
+    const std::vector<std::string> caFiles = settings.getCACertFiles();
+    const gloox::StringList caList(caFiles.begin(), caFiles.end());
+    auto tls = std::make_unique<gloox::TLSDefault>(m_client.get(), data.jabberHost,
+                                                   gloox::TLSDefault::VerifyingClient);
+    bool lost = true;
+    if (!tls->init(gloox::EmptyString, gloox::EmptyString, caList)) {
+        engine::logPrint(engine::LogPriority::Error, kTag, "TLS is not available");
+    } else {
+        tls->setCACerts(caList);
+        m_client->setEncryptionImpl(tls.release());  // the client owns and deletes it
+
+        if (!m_client->connect(false)) {
+            engine::logPrint(engine::LogPriority::Warn, kTag, "the chat server cannot be reached");
+        } else {
+            for (;;) {
+                std::vector<Command> commands;
+                bool stop = false;
+                {
+                    std::lock_guard lock(m_mutex);
+                    stop = m_stopAttempt || m_shuttingDown;
+                    if (m_connected) commands.swap(m_commands);
+                }
+                if (stop) {
+                    m_client->disconnect();
+                    break;
+                }
+                if (m_client->state() == gloox::StateDisconnected) break;
+                for (Command& command : commands) command();
+                if (m_client->recv(kReceiveWaitMicroseconds) != gloox::ConnNoError) break;
+            }
+            std::lock_guard lock(m_mutex);
+            lost = m_lossReported;
+        }
+    }
+
+    // The room and the message session belong to the client: they go first.
+    m_room.reset();
+    if (m_session) {
+        m_client->disposeMessageSession(m_session);
+        m_session = nullptr;
+    }
+    m_client.reset();
+    return lost;
+}
+
+void XMPPConnection::enterRoom(const std::string& roomJid) {
+    m_room = std::make_unique<gloox::MUCRoom>(m_client.get(), gloox::JID(roomJid), this, nullptr);
+    m_room->getRoomInfo();
+    m_room->join(gloox::Presence::Available, gloox::EmptyString, 0);
+    std::lock_guard lock(m_mutex);
+    m_inRoom = true;
+    m_roomJid = roomJid;
+}
+
+void XMPPConnection::exitRoom() {
+    if (!m_room) return;
+    m_room->leave(gloox::EmptyString);
+    m_room.reset();
+    std::lock_guard lock(m_mutex);
+    m_inRoom = false;
+    m_roomJid.clear();
+}
+
+void XMPPConnection::onConnect() {
+    std::lock_guard lock(m_mutex);
+    m_connected = true;
+    engine::logPrint(engine::LogPriority::Info, kTag, "logged in");
+}
+
+void XMPPConnection::onDisconnect(gloox::ConnectionError error) {
+    std::lock_guard lock(m_mutex);
+    m_connected = false;
+    m_lossReported = m_connectRequested && !m_stopAttempt && !m_shuttingDown;
+    if (error == gloox::ConnAuthenticationFailed) {
+        engine::logPrint(engine::LogPriority::Warn, kTag, "login refused (error %d)",
+                         m_client ? static_cast<int>(m_client->authError()) : 0);
+    } else {
+        engine::logPrint(engine::LogPriority::Info, kTag, "disconnected (error %d)", static_cast<int>(error));
+    }
+}
+
+bool XMPPConnection::onTLSConnect(const gloox::CertInfo& info) {
+    // CertOk: the chain leads to one of the configured authorities and the certificate is valid
+    // now and issued for the chat host.
+    const bool valid = info.status == gloox::CertOk;
+    if (!valid) {
+        engine::logPrint(engine::LogPriority::Warn, kTag,
+                         "refused the server certificate of \"%s\" (status 0x%x)", info.server.c_str(),
+                         static_cast<unsigned>(info.status));
+    }
+    return valid;
+}
+
+void XMPPConnection::handleMessageSession(gloox::MessageSession* session) {
+    if (m_session && m_client) m_client->disposeMessageSession(m_session);
+    m_session = session;
+    if (m_session) m_session->registerMessageHandler(this);
+}
+
+void XMPPConnection::handleMessage(const gloox::Message& message, gloox::MessageSession* /*session*/) {
+    if (message.subtype() == gloox::Message::Error || message.subtype() == gloox::Message::Groupchat) return;
+    // Only the push sender may announce gifts, rewards, money or invitations.
+    if (message.from().bare() != m_pushSender) {
+        engine::logPrint(engine::LogPriority::Warn, kTag, "dropped a message from %s: not the push sender",
+                         message.from().bare().c_str());
+        return;
+    }
+    parseXMPP::parseXMPPMessage(message.body());
+}
+
+void XMPPConnection::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& message,
+                                      bool /*priv*/) {
+    // Messages without a body (chat states and the like) are not lines.
+    if (message.body().empty()) return;
+    parseXMPP::parseChatMessage(message.from().resource(), message.body());
+}
+
+bool XMPPConnection::handleMUCRoomCreation(gloox::MUCRoom* /*room*/) {
+    // Accept the service's default configuration: the library confirms the instant room, which
+    // unlocks it for the other players.
+    return true;
+}
+
+void XMPPConnection::handleMUCError(gloox::MUCRoom* /*room*/, gloox::StanzaError error) {
+    engine::logPrint(engine::LogPriority::Warn, kTag, "room error %d", static_cast<int>(error));
+}
+
+void XMPPConnection::handleLog(gloox::LogLevel level, gloox::LogArea /*area*/, const std::string& message) {
+    engine::logPrint(level == gloox::LogLevelError ? engine::LogPriority::Error : engine::LogPriority::Warn,
+                     kTag, "library: %s", message.c_str());
+}

@@ -1,0 +1,44 @@
+#include "chat/XMPPNotificationCenter.h"
+
+#include "engine/Ref.h"
+#include "engine/Thread.h"
+#include "net/MainThreadCall.h"
+
+std::string buildXmppTypeString(int kind) {
+    return "XMPP" + std::to_string(kind);
+}
+
+XMPPNotificationCenter* XMPPNotificationCenter::sharedNotificationCenter() {
+    static XMPPNotificationCenter* centre = new XMPPNotificationCenter();  // kept until the process ends
+    return centre;
+}
+
+void XMPPNotificationCenter::addObserverForPacket(engine::Ref* target, engine::SEL_CallFuncO selector,
+                                                  xmppType::type kind, engine::Ref* sender) {
+    addObserver(target, selector, buildXmppTypeString(kind), sender);
+}
+
+void XMPPNotificationCenter::addObserverForPacket(engine::Ref* target,
+                                                  std::function<void(engine::Ref*)> callback,
+                                                  xmppType::type kind, engine::Ref* sender) {
+    addObserver(target, std::move(callback), buildXmppTypeString(kind), sender);
+}
+
+void XMPPNotificationCenter::removeObserverForPacket(engine::Ref* target, xmppType::type kind) {
+    removeObserver(target, buildXmppTypeString(kind));
+}
+
+void XMPPNotificationCenter::postNotificationPacket(engine::Ref* object, xmppType::type kind) {
+    // The queued call owns the handed-over reference: it goes after delivery, or with the call
+    // should the call never run.
+    auto owned = engine::RefPtr<engine::Ref>::adopt(object);
+    MainThreadCall::post([this, owned = std::move(owned), kind]() mutable {
+        internalPostNotificationPacket(owned.get(), kind);
+        owned.reset();
+    });
+}
+
+void XMPPNotificationCenter::internalPostNotificationPacket(engine::Ref* object, xmppType::type kind) {
+    ENGINE_ASSERT_MAIN_THREAD();
+    if (object) postNotification(buildXmppTypeString(kind), object);
+}
