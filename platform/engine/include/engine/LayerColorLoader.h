@@ -6,10 +6,10 @@ namespace engine {
 
 /// Loader of `LayerColor`: the layer properties, plus color, opacity and blendFunc.
 class LayerColorLoader : public LayerLoader {
-public:
+  public:
     static LayerColorLoader* loader();
 
-protected:
+  protected:
     Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
                                 SceneReader* reader) override;

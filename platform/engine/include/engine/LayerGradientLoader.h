@@ -7,10 +7,10 @@ namespace engine {
 /// Loader of `LayerGradient`: the colour-layer properties, plus startColor, endColor,
 /// startOpacity, endOpacity and vector.
 class LayerGradientLoader : public LayerColorLoader {
-public:
+  public:
     static LayerGradientLoader* loader();
 
-protected:
+  protected:
     Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
                                 SceneReader* reader) override;

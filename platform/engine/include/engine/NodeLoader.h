@@ -39,7 +39,7 @@ struct BlockControlData {
 /// anchorPoint, scale, rotation, visible, zOrder, tag, ignoreAnchorPointForPosition). A name it
 /// does not know is logged and skipped.
 class NodeLoader : public Ref {
-public:
+  public:
     /// A new loader, pending release.
     static NodeLoader* loader();
 
@@ -50,7 +50,7 @@ public:
     void parseProperty(Node* node, Node* parent, SceneReader* reader, const std::string& type,
                        const std::string& name, const boost::json::value& value);
 
-protected:
+  protected:
     virtual Node* createNode(Node* parent, SceneReader* reader);
 
     // Parse hooks: turn the document value into the property's value.
@@ -75,8 +75,8 @@ protected:
     virtual Color3B parsePropTypeColor3(Node* node, Node* parent, SceneReader* reader, const char* name,
                                         const boost::json::value& value);
     /// {"sheet": ..., "file": ...}: a frame of a sheet, or a whole picture; null for no picture.
-    virtual SpriteFrame* parsePropTypeSpriteFrame(Node* node, Node* parent, SceneReader* reader, const char* name,
-                                                  const boost::json::value& value);
+    virtual SpriteFrame* parsePropTypeSpriteFrame(Node* node, Node* parent, SceneReader* reader,
+                                                  const char* name, const boost::json::value& value);
     virtual std::string parsePropTypeText(Node* node, Node* parent, SceneReader* reader, const char* name,
                                           const boost::json::value& value);
     virtual std::string parsePropTypeString(Node* node, Node* parent, SceneReader* reader, const char* name,
@@ -84,8 +84,8 @@ protected:
     virtual std::string parsePropTypeFontTTF(Node* node, Node* parent, SceneReader* reader, const char* name,
                                              const boost::json::value& value);
     /// [flipX, flipY].
-    virtual std::pair<bool, bool> parsePropTypeFlip(Node* node, Node* parent, SceneReader* reader, const char* name,
-                                                    const boost::json::value& value);
+    virtual std::pair<bool, bool> parsePropTypeFlip(Node* node, Node* parent, SceneReader* reader,
+                                                    const char* name, const boost::json::value& value);
     virtual BlendFunc parsePropTypeBlendFunc(Node* node, Node* parent, SceneReader* reader, const char* name,
                                              const boost::json::value& value);
     virtual BlockData parsePropTypeBlock(Node* node, Node* parent, SceneReader* reader, const char* name,
@@ -99,15 +99,20 @@ protected:
     // Handle hooks: apply the value to the node. The bases log names they do not know.
     virtual void onHandlePropTypePosition(Node* node, Node* parent, const char* name, Point value,
                                           SceneReader* reader);
-    virtual void onHandlePropTypeSize(Node* node, Node* parent, const char* name, Size value, SceneReader* reader);
-    virtual void onHandlePropTypePoint(Node* node, Node* parent, const char* name, Point value, SceneReader* reader);
+    virtual void onHandlePropTypeSize(Node* node, Node* parent, const char* name, Size value,
+                                      SceneReader* reader);
+    virtual void onHandlePropTypePoint(Node* node, Node* parent, const char* name, Point value,
+                                       SceneReader* reader);
     virtual void onHandlePropTypeScaleLock(Node* node, Node* parent, const char* name, Point value,
                                            SceneReader* reader);
     virtual void onHandlePropTypeDegrees(Node* node, Node* parent, const char* name, float value,
                                          SceneReader* reader);
-    virtual void onHandlePropTypeFloat(Node* node, Node* parent, const char* name, float value, SceneReader* reader);
-    virtual void onHandlePropTypeInteger(Node* node, Node* parent, const char* name, int value, SceneReader* reader);
-    virtual void onHandlePropTypeCheck(Node* node, Node* parent, const char* name, bool value, SceneReader* reader);
+    virtual void onHandlePropTypeFloat(Node* node, Node* parent, const char* name, float value,
+                                       SceneReader* reader);
+    virtual void onHandlePropTypeInteger(Node* node, Node* parent, const char* name, int value,
+                                         SceneReader* reader);
+    virtual void onHandlePropTypeCheck(Node* node, Node* parent, const char* name, bool value,
+                                       SceneReader* reader);
     virtual void onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
                                       SceneReader* reader);
     virtual void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,

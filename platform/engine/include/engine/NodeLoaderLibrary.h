@@ -12,7 +12,7 @@ class NodeLoader;
 /// The node loaders by class name. The library keeps a reference on each loader it holds.
 /// Main thread only.
 class NodeLoaderLibrary : public Ref {
-public:
+  public:
     /// The shared library, made on first use with the engine's own loaders registered.
     static NodeLoaderLibrary* getInstance();
     /// A new empty library, pending release.
@@ -32,11 +32,11 @@ public:
 
     std::size_t size() const { return m_loaders.size(); }
 
-protected:
+  protected:
     NodeLoaderLibrary() = default;
     ~NodeLoaderLibrary() override;
 
-private:
+  private:
     std::map<std::string, RefPtr<NodeLoader>> m_loaders;
 };
 

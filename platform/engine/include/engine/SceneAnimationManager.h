@@ -21,7 +21,7 @@ class SceneAnimationManagerDelegate;
 /// off stage). The manager does not keep its nodes alive: the root owns it and them.
 /// Main thread only.
 class SceneAnimationManager : public Ref {
-public:
+  public:
     /// A value a keyframe can hold. Sprite frames are held as engine objects.
     using Value = std::variant<Point, float, bool, Color3B, RefPtr<Ref>>;
 
@@ -80,11 +80,11 @@ public:
     /// A property's current value on the node.
     static Value currentValue(Node* node, const std::string& property);
 
-protected:
+  protected:
     SceneAnimationManager() = default;
     ~SceneAnimationManager() override;
 
-private:
+  private:
     struct Track {
         Node* node = nullptr;
         std::string property;

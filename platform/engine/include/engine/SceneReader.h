@@ -31,7 +31,7 @@ class SpriteFrame;
 /// A standard exception thrown by a loader or a hook is not caught: it reaches the caller.
 /// Main thread only. One reader may read several files, one after the other.
 class SceneReader : public Ref {
-public:
+  public:
     /// A new reader, pending release. The library is kept alive by the reader; the three listeners
     /// are not owned and may be null.
     static SceneReader* create(NodeLoaderLibrary* library, MemberVariableAssigner* assigner = nullptr,
@@ -89,11 +89,11 @@ public:
     /// Documents nested (through sub-files) or node trees deeper than this are malformed.
     static constexpr int kMaxDepth = 64;
 
-protected:
+  protected:
     SceneReader() = default;
     ~SceneReader() override;
 
-private:
+  private:
     struct DocumentScope;
 
     Node* readTopLevel(const std::string& name, const std::string* data);

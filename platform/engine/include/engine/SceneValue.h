@@ -6,7 +6,7 @@ namespace engine {
 
 /// The value of a custom property of a scene-file node: a number, a flag or a text.
 class SceneValue {
-public:
+  public:
     enum class Type { Int, Float, Bool, String };
 
     static SceneValue fromInt(int v);
@@ -23,7 +23,7 @@ public:
     /// Numbers and flags are written as text.
     std::string getStringValue() const;
 
-private:
+  private:
     Type m_type = Type::Int;
     int m_int = 0;
     float m_float = 0.f;

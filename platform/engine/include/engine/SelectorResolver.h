@@ -10,7 +10,7 @@ class Ref;
 /// (the document root or the reader's owner) is asked first when it implements this interface,
 /// then the reader's own resolver. Null means "not mine".
 class SelectorResolver {
-public:
+  public:
     virtual ~SelectorResolver() = default;
 
     virtual SEL_MenuHandler onResolveCCBCCMenuItemSelector(Ref* target, const char* selectorName) = 0;

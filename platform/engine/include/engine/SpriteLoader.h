@@ -6,10 +6,10 @@ namespace engine {
 
 /// Loader of `Sprite`: the node properties, plus displayFrame, color, opacity, flip and blendFunc.
 class SpriteLoader : public NodeLoader {
-public:
+  public:
     static SpriteLoader* loader();
 
-protected:
+  protected:
     Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name, SpriteFrame* value,
                                      SceneReader* reader) override;

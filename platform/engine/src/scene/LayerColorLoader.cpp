@@ -6,9 +6,13 @@
 
 namespace engine {
 
-LayerColorLoader* LayerColorLoader::loader() { return makeAutoreleased<LayerColorLoader>(); }
+LayerColorLoader* LayerColorLoader::loader() {
+    return makeAutoreleased<LayerColorLoader>();
+}
 
-Node* LayerColorLoader::createNode(Node*, SceneReader*) { return LayerColor::create(); }
+Node* LayerColorLoader::createNode(Node*, SceneReader*) {
+    return LayerColor::create();
+}
 
 void LayerColorLoader::onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
                                               SceneReader* reader) {

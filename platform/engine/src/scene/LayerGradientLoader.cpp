@@ -6,9 +6,13 @@
 
 namespace engine {
 
-LayerGradientLoader* LayerGradientLoader::loader() { return makeAutoreleased<LayerGradientLoader>(); }
+LayerGradientLoader* LayerGradientLoader::loader() {
+    return makeAutoreleased<LayerGradientLoader>();
+}
 
-Node* LayerGradientLoader::createNode(Node*, SceneReader*) { return LayerGradient::create(); }
+Node* LayerGradientLoader::createNode(Node*, SceneReader*) {
+    return LayerGradient::create();
+}
 
 void LayerGradientLoader::onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
                                                  SceneReader* reader) {

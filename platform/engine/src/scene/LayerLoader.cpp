@@ -6,11 +6,16 @@
 
 namespace engine {
 
-LayerLoader* LayerLoader::loader() { return makeAutoreleased<LayerLoader>(); }
+LayerLoader* LayerLoader::loader() {
+    return makeAutoreleased<LayerLoader>();
+}
 
-Node* LayerLoader::createNode(Node*, SceneReader*) { return Layer::create(); }
+Node* LayerLoader::createNode(Node*, SceneReader*) {
+    return Layer::create();
+}
 
-void LayerLoader::onHandlePropTypeCheck(Node* node, Node* parent, const char* name, bool value, SceneReader* reader) {
+void LayerLoader::onHandlePropTypeCheck(Node* node, Node* parent, const char* name, bool value,
+                                        SceneReader* reader) {
     std::string_view n(name);
     auto* layer = static_cast<Layer*>(node);
     if (n == "isTouchEnabled")

@@ -19,11 +19,17 @@ void badValue(SceneReader* reader, const char* type, const char* name) {
 
 }  // namespace
 
-NodeLoader* NodeLoader::loader() { return makeAutoreleased<NodeLoader>(); }
+NodeLoader* NodeLoader::loader() {
+    return makeAutoreleased<NodeLoader>();
+}
 
-Node* NodeLoader::loadNode(Node* parent, SceneReader* reader) { return createNode(parent, reader); }
+Node* NodeLoader::loadNode(Node* parent, SceneReader* reader) {
+    return createNode(parent, reader);
+}
 
-Node* NodeLoader::createNode(Node*, SceneReader*) { return Node::create(); }
+Node* NodeLoader::createNode(Node*, SceneReader*) {
+    return Node::create();
+}
 
 void NodeLoader::parseProperty(Node* node, Node* parent, SceneReader* reader, const std::string& type,
                                const std::string& name, const boost::json::value& value) {
@@ -195,7 +201,8 @@ std::string NodeLoader::parsePropTypeFontTTF(Node*, Node*, SceneReader* reader, 
 std::pair<bool, bool> NodeLoader::parsePropTypeFlip(Node*, Node*, SceneReader* reader, const char* name,
                                                     const boost::json::value& value) {
     auto* a = value.if_array();
-    if (a && a->size() == 2 && (*a)[0].is_bool() && (*a)[1].is_bool()) return {(*a)[0].get_bool(), (*a)[1].get_bool()};
+    if (a && a->size() == 2 && (*a)[0].is_bool() && (*a)[1].is_bool())
+        return {(*a)[0].get_bool(), (*a)[1].get_bool()};
     badValue(reader, "flip", name);
     return {false, false};
 }
@@ -205,7 +212,8 @@ BlendFunc NodeLoader::parsePropTypeBlendFunc(Node*, Node*, SceneReader* reader, 
     auto* a = value.if_array();
     if (a && a->size() == 2) {
         auto s = sj::integer((*a)[0]), d = sj::integer((*a)[1]);
-        if (s && d && *s >= 0 && *d >= 0) return BlendFunc{static_cast<unsigned>(*s), static_cast<unsigned>(*d)};
+        if (s && d && *s >= 0 && *d >= 0)
+            return BlendFunc{static_cast<unsigned>(*s), static_cast<unsigned>(*d)};
     }
     badValue(reader, "blend function", name);
     return {};
@@ -252,7 +260,8 @@ Node* NodeLoader::parsePropTypeSceneFile(Node*, Node*, SceneReader* reader, cons
 
 // ----- Handle hooks -----
 
-void NodeLoader::onHandlePropTypePosition(Node* node, Node*, const char* name, Point value, SceneReader* reader) {
+void NodeLoader::onHandlePropTypePosition(Node* node, Node*, const char* name, Point value,
+                                          SceneReader* reader) {
     if (std::string_view(name) == "position")
         node->setPosition(value);
     else
@@ -266,14 +275,16 @@ void NodeLoader::onHandlePropTypeSize(Node* node, Node*, const char* name, Size 
         unexpectedProperty(name, reader);
 }
 
-void NodeLoader::onHandlePropTypePoint(Node* node, Node*, const char* name, Point value, SceneReader* reader) {
+void NodeLoader::onHandlePropTypePoint(Node* node, Node*, const char* name, Point value,
+                                       SceneReader* reader) {
     if (std::string_view(name) == "anchorPoint")
         node->setAnchorPoint(value);
     else
         unexpectedProperty(name, reader);
 }
 
-void NodeLoader::onHandlePropTypeScaleLock(Node* node, Node*, const char* name, Point value, SceneReader* reader) {
+void NodeLoader::onHandlePropTypeScaleLock(Node* node, Node*, const char* name, Point value,
+                                           SceneReader* reader) {
     if (std::string_view(name) == "scale") {
         node->setScaleX(value.x);
         node->setScaleY(value.y);
@@ -282,7 +293,8 @@ void NodeLoader::onHandlePropTypeScaleLock(Node* node, Node*, const char* name, 
     }
 }
 
-void NodeLoader::onHandlePropTypeDegrees(Node* node, Node*, const char* name, float value, SceneReader* reader) {
+void NodeLoader::onHandlePropTypeDegrees(Node* node, Node*, const char* name, float value,
+                                         SceneReader* reader) {
     if (std::string_view(name) == "rotation")
         node->setRotation(value);
     else
@@ -293,7 +305,8 @@ void NodeLoader::onHandlePropTypeFloat(Node*, Node*, const char* name, float, Sc
     unexpectedProperty(name, reader);
 }
 
-void NodeLoader::onHandlePropTypeInteger(Node* node, Node*, const char* name, int value, SceneReader* reader) {
+void NodeLoader::onHandlePropTypeInteger(Node* node, Node*, const char* name, int value,
+                                         SceneReader* reader) {
     std::string_view n(name);
     if (n == "tag")
         node->setTag(value);
@@ -321,23 +334,28 @@ void NodeLoader::onHandlePropTypeColor3(Node*, Node*, const char* name, Color3B,
     unexpectedProperty(name, reader);
 }
 
-void NodeLoader::onHandlePropTypeSpriteFrame(Node*, Node*, const char* name, SpriteFrame*, SceneReader* reader) {
+void NodeLoader::onHandlePropTypeSpriteFrame(Node*, Node*, const char* name, SpriteFrame*,
+                                             SceneReader* reader) {
     unexpectedProperty(name, reader);
 }
 
-void NodeLoader::onHandlePropTypeText(Node*, Node*, const char* name, const std::string&, SceneReader* reader) {
+void NodeLoader::onHandlePropTypeText(Node*, Node*, const char* name, const std::string&,
+                                      SceneReader* reader) {
     unexpectedProperty(name, reader);
 }
 
-void NodeLoader::onHandlePropTypeString(Node*, Node*, const char* name, const std::string&, SceneReader* reader) {
+void NodeLoader::onHandlePropTypeString(Node*, Node*, const char* name, const std::string&,
+                                        SceneReader* reader) {
     unexpectedProperty(name, reader);
 }
 
-void NodeLoader::onHandlePropTypeFontTTF(Node*, Node*, const char* name, const std::string&, SceneReader* reader) {
+void NodeLoader::onHandlePropTypeFontTTF(Node*, Node*, const char* name, const std::string&,
+                                         SceneReader* reader) {
     unexpectedProperty(name, reader);
 }
 
-void NodeLoader::onHandlePropTypeFlip(Node*, Node*, const char* name, std::pair<bool, bool>, SceneReader* reader) {
+void NodeLoader::onHandlePropTypeFlip(Node*, Node*, const char* name, std::pair<bool, bool>,
+                                      SceneReader* reader) {
     unexpectedProperty(name, reader);
 }
 
@@ -345,7 +363,8 @@ void NodeLoader::onHandlePropTypeBlendFunc(Node*, Node*, const char* name, Blend
     unexpectedProperty(name, reader);
 }
 
-void NodeLoader::onHandlePropTypeBlock(Node*, Node*, const char* name, const BlockData&, SceneReader* reader) {
+void NodeLoader::onHandlePropTypeBlock(Node*, Node*, const char* name, const BlockData&,
+                                       SceneReader* reader) {
     unexpectedProperty(name, reader);
 }
 
@@ -359,8 +378,8 @@ void NodeLoader::onHandlePropTypeSceneFile(Node*, Node*, const char* name, Node*
 }
 
 void NodeLoader::unexpectedProperty(const char* name, SceneReader* reader) {
-    logPrint(LogPriority::Warn, "SceneReader", "%s: unexpected property '%s'", reader->getCurrentFile().c_str(),
-             name);
+    logPrint(LogPriority::Warn, "SceneReader", "%s: unexpected property '%s'",
+             reader->getCurrentFile().c_str(), name);
 }
 
 }  // namespace engine

@@ -47,13 +47,17 @@ void NodeLoaderLibrary::registerNodeLoader(const std::string& className, NodeLoa
     m_loaders[className] = RefPtr<NodeLoader>(loader);
 }
 
-void NodeLoaderLibrary::unregisterNodeLoader(const std::string& className) { m_loaders.erase(className); }
+void NodeLoaderLibrary::unregisterNodeLoader(const std::string& className) {
+    m_loaders.erase(className);
+}
 
 NodeLoader* NodeLoaderLibrary::getNodeLoader(const std::string& className) const {
     auto it = m_loaders.find(className);
     return it == m_loaders.end() ? nullptr : it->second.get();
 }
 
-void NodeLoaderLibrary::purge() { m_loaders.clear(); }
+void NodeLoaderLibrary::purge() {
+    m_loaders.clear();
+}
 
 }  // namespace engine

@@ -15,14 +15,16 @@ namespace {
 
 constexpr const char* kTimerKey = "SceneAnimationManager";
 
-float lerp(float a, float b, float f) { return a + (b - a) * f; }
+float lerp(float a, float b, float f) {
+    return a + (b - a) * f;
+}
 
 std::uint8_t lerpByte(std::uint8_t a, std::uint8_t b, float f) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(lerp(a, b, f)), 0L, 255L));
 }
 
-SceneAnimationManager::Value interpolate(const SceneAnimationManager::Value& a, const SceneAnimationManager::Value& b,
-                                         float f) {
+SceneAnimationManager::Value interpolate(const SceneAnimationManager::Value& a,
+                                         const SceneAnimationManager::Value& b, float f) {
     if (a.index() != b.index()) return f < 1.f ? a : b;
     if (auto* pa = std::get_if<Point>(&a)) {
         const Point& pb = std::get<Point>(b);
@@ -60,7 +62,9 @@ SceneAnimationManager* SceneAnimationManager::create() {
 
 SceneAnimationManager::~SceneAnimationManager() = default;
 
-void SceneAnimationManager::addSequence(Sequence sequence) { m_sequences.push_back(std::move(sequence)); }
+void SceneAnimationManager::addSequence(Sequence sequence) {
+    m_sequences.push_back(std::move(sequence));
+}
 
 const SceneAnimationManager::Sequence* SceneAnimationManager::getSequence(const std::string& name) const {
     for (const auto& s : m_sequences)
@@ -88,7 +92,8 @@ bool SceneAnimationManager::runAnimationsForSequenceNamed(const char* name) {
     return runAnimationsForSequenceNamedTweenDuration(name, 0.f);
 }
 
-bool SceneAnimationManager::runAnimationsForSequenceNamedTweenDuration(const char* name, float tweenDuration) {
+bool SceneAnimationManager::runAnimationsForSequenceNamedTweenDuration(const char* name,
+                                                                       float tweenDuration) {
     const Sequence* sequence = name ? getSequence(name) : nullptr;
     if (!sequence) {
         logPrint(LogPriority::Warn, "SceneReader", "no timeline named '%s'", name ? name : "");

@@ -6,9 +6,13 @@
 
 namespace engine {
 
-SceneFileLoader* SceneFileLoader::loader() { return makeAutoreleased<SceneFileLoader>(); }
+SceneFileLoader* SceneFileLoader::loader() {
+    return makeAutoreleased<SceneFileLoader>();
+}
 
-Node* SceneFileLoader::createNode(Node*, SceneReader*) { return Node::create(); }
+Node* SceneFileLoader::createNode(Node*, SceneReader*) {
+    return Node::create();
+}
 
 void SceneFileLoader::onHandlePropTypeSceneFile(Node* node, Node* parent, const char* name, Node* value,
                                                 SceneReader* reader) {

@@ -54,7 +54,9 @@ inline std::optional<Color3B> color3(const boost::json::value& v) {
     return Color3B{*r, *g, *b};
 }
 
-inline const boost::json::string* string(const boost::json::value& v) { return v.if_string(); }
+inline const boost::json::string* string(const boost::json::value& v) {
+    return v.if_string();
+}
 
 /// A member of an object that must be a string; empty when absent, nothing when of another type.
 inline std::optional<std::string> stringMember(const boost::json::object& o, const char* key) {

@@ -30,7 +30,9 @@ constexpr const char* kTag = "SceneReader";
 constexpr const char* kFormat = "zelvaro-scene";
 constexpr std::int64_t kVersion = 1;
 
-std::string str(const boost::json::string& s) { return std::string(s.c_str(), s.size()); }
+std::string str(const boost::json::string& s) {
+    return std::string(s.c_str(), s.size());
+}
 
 }  // namespace
 
@@ -207,13 +209,13 @@ bool SceneReader::readSequences(const boost::json::value& json) {
         auto name = o ? sj::stringMember(*o, "name") : std::nullopt;
         auto next = o ? sj::stringMember(*o, "next") : std::nullopt;
         auto* durationJson = o ? o->if_contains("duration") : nullptr;
-        auto duration = durationJson ? sj::finiteFloat(*durationJson) : std::nullopt;
-        if (!name || name->empty() || !next || !duration || *duration < 0.f ||
-            m_animationManager->getSequence(*name)) {
+        float duration = -1.f;
+        if (durationJson) duration = sj::finiteFloat(*durationJson).value_or(-1.f);
+        if (!name || name->empty() || !next || duration < 0.f || m_animationManager->getSequence(*name)) {
             fail("a timeline needs a unique name and a duration");
             return false;
         }
-        m_animationManager->addSequence({*name, *duration, *next});
+        m_animationManager->addSequence({*name, duration, *next});
     }
     for (const auto& s : m_animationManager->getSequences()) {
         if (!s.next.empty() && !m_animationManager->getSequence(s.next)) {
@@ -349,20 +351,20 @@ bool SceneReader::readAnimated(const boost::json::object& animated, Node* node) 
             for (const auto& f : *frames) {
                 auto* fo = f.if_object();
                 auto* t = fo ? fo->if_contains("time") : nullptr;
-                auto time = t ? sj::finiteFloat(*t) : std::nullopt;
+                float time = t ? sj::finiteFloat(*t).value_or(-1.f) : -1.f;
                 auto* v = fo ? fo->if_contains("value") : nullptr;
                 auto easing = fo ? sj::stringMember(*fo, "easing") : std::nullopt;
-                if (!time || *time < 0.f || !v || !easing || (!easing->empty() && *easing != "linear" &&
-                                                                *easing != "instant")) {
+                if (time < 0.f || !v || !easing ||
+                    (!easing->empty() && *easing != "linear" && *easing != "instant")) {
                     fail("a keyframe of '" + property + "' needs a time and a value");
                     return false;
                 }
-                if (!keyframes.empty() && *time < keyframes.back().time) {
+                if (!keyframes.empty() && time < keyframes.back().time) {
                     fail("keyframes of '" + property + "' are not in time order");
                     return false;
                 }
                 SceneAnimationManager::Keyframe k;
-                k.time = *time;
+                k.time = time;
                 k.instant = *easing == "instant";
                 if (!keyframeValue(node, property, *v, k.value)) return false;
                 keyframes.push_back(std::move(k));
@@ -422,9 +424,11 @@ bool SceneReader::assignMember(const boost::json::value& json, Node* node) {
         if (auto* own = dynamic_cast<MemberVariableAssigner*>(target))
             assigned = own->onAssignCCBMemberVariable(target, name->c_str(), node);
     }
-    if (!assigned && m_assigner) assigned = m_assigner->onAssignCCBMemberVariable(target, name->c_str(), node);
+    if (!assigned && m_assigner)
+        assigned = m_assigner->onAssignCCBMemberVariable(target, name->c_str(), node);
     if (!assigned)
-        logPrint(LogPriority::Debug, kTag, "%s: member '%s' taken by nobody", m_currentFile.c_str(), name->c_str());
+        logPrint(LogPriority::Debug, kTag, "%s: member '%s' taken by nobody", m_currentFile.c_str(),
+                 name->c_str());
     return !m_failed;
 }
 
@@ -458,10 +462,11 @@ bool SceneReader::assignCustomProperties(const boost::json::value& json, Node* n
         bool assigned = false;
         if (auto* own = dynamic_cast<MemberVariableAssigner*>(static_cast<Ref*>(node)))
             assigned = own->onAssignCCBCustomProperty(node, name->c_str(), value);
-        if (!assigned && m_assigner) assigned = m_assigner->onAssignCCBCustomProperty(node, name->c_str(), value);
+        if (!assigned && m_assigner)
+            assigned = m_assigner->onAssignCCBCustomProperty(node, name->c_str(), value);
         if (!assigned)
-            logPrint(LogPriority::Debug, kTag, "%s: custom property '%s' taken by nobody", m_currentFile.c_str(),
-                     name->c_str());
+            logPrint(LogPriority::Debug, kTag, "%s: custom property '%s' taken by nobody",
+                     m_currentFile.c_str(), name->c_str());
         if (m_failed) return false;
     }
     return true;
@@ -504,7 +509,8 @@ Ref* SceneReader::selectorTarget(const std::string& targetName) {
     return nullptr;
 }
 
-BlockData SceneReader::resolveMenuItemSelector(const std::string& targetName, const std::string& selectorName) {
+BlockData SceneReader::resolveMenuItemSelector(const std::string& targetName,
+                                               const std::string& selectorName) {
     BlockData data;
     Ref* target = selectorTarget(targetName);
     if (m_failed) return data;
@@ -512,17 +518,19 @@ BlockData SceneReader::resolveMenuItemSelector(const std::string& targetName, co
         if (auto* own = dynamic_cast<SelectorResolver*>(target))
             data.selector = own->onResolveCCBCCMenuItemSelector(target, selectorName.c_str());
     }
-    if (!data.selector && m_resolver) data.selector = m_resolver->onResolveCCBCCMenuItemSelector(target, selectorName.c_str());
+    if (!data.selector && m_resolver)
+        data.selector = m_resolver->onResolveCCBCCMenuItemSelector(target, selectorName.c_str());
     if (!data.selector) {
-        logPrint(LogPriority::Error, kTag, "%s: menu selector '%s' of the %s not resolved", m_currentFile.c_str(),
-                 selectorName.c_str(), targetName.c_str());
+        logPrint(LogPriority::Error, kTag, "%s: menu selector '%s' of the %s not resolved",
+                 m_currentFile.c_str(), selectorName.c_str(), targetName.c_str());
         return data;
     }
     data.target = target;
     return data;
 }
 
-BlockControlData SceneReader::resolveControlSelector(const std::string& targetName, const std::string& selectorName,
+BlockControlData SceneReader::resolveControlSelector(const std::string& targetName,
+                                                     const std::string& selectorName,
                                                      unsigned controlEvents) {
     BlockControlData data;
     Ref* target = selectorTarget(targetName);
@@ -531,10 +539,11 @@ BlockControlData SceneReader::resolveControlSelector(const std::string& targetNa
         if (auto* own = dynamic_cast<SelectorResolver*>(target))
             data.selector = own->onResolveCCBCCControlSelector(target, selectorName.c_str());
     }
-    if (!data.selector && m_resolver) data.selector = m_resolver->onResolveCCBCCControlSelector(target, selectorName.c_str());
+    if (!data.selector && m_resolver)
+        data.selector = m_resolver->onResolveCCBCCControlSelector(target, selectorName.c_str());
     if (!data.selector) {
-        logPrint(LogPriority::Error, kTag, "%s: control selector '%s' of the %s not resolved", m_currentFile.c_str(),
-                 selectorName.c_str(), targetName.c_str());
+        logPrint(LogPriority::Error, kTag, "%s: control selector '%s' of the %s not resolved",
+                 m_currentFile.c_str(), selectorName.c_str(), targetName.c_str());
         return data;
     }
     data.target = target;

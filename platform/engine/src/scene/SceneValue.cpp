@@ -35,44 +35,59 @@ SceneValue SceneValue::fromString(std::string v) {
 
 int SceneValue::getIntValue() const {
     switch (m_type) {
-        case Type::Int: return m_int;
-        case Type::Float: return static_cast<int>(m_float);
-        case Type::Bool: return m_bool ? 1 : 0;
-        case Type::String: return static_cast<int>(std::strtol(m_string.c_str(), nullptr, 10));
+        case Type::Int:
+            return m_int;
+        case Type::Float:
+            return static_cast<int>(m_float);
+        case Type::Bool:
+            return m_bool ? 1 : 0;
+        case Type::String:
+            return static_cast<int>(std::strtol(m_string.c_str(), nullptr, 10));
     }
     return 0;
 }
 
 float SceneValue::getFloatValue() const {
     switch (m_type) {
-        case Type::Int: return static_cast<float>(m_int);
-        case Type::Float: return m_float;
-        case Type::Bool: return m_bool ? 1.f : 0.f;
-        case Type::String: return std::strtof(m_string.c_str(), nullptr);
+        case Type::Int:
+            return static_cast<float>(m_int);
+        case Type::Float:
+            return m_float;
+        case Type::Bool:
+            return m_bool ? 1.f : 0.f;
+        case Type::String:
+            return std::strtof(m_string.c_str(), nullptr);
     }
     return 0.f;
 }
 
 bool SceneValue::getBoolValue() const {
     switch (m_type) {
-        case Type::Int: return m_int != 0;
-        case Type::Float: return m_float != 0.f;
-        case Type::Bool: return m_bool;
-        case Type::String: return m_string == "true" || std::strtol(m_string.c_str(), nullptr, 10) != 0;
+        case Type::Int:
+            return m_int != 0;
+        case Type::Float:
+            return m_float != 0.f;
+        case Type::Bool:
+            return m_bool;
+        case Type::String:
+            return m_string == "true" || std::strtol(m_string.c_str(), nullptr, 10) != 0;
     }
     return false;
 }
 
 std::string SceneValue::getStringValue() const {
     switch (m_type) {
-        case Type::Int: return std::to_string(m_int);
+        case Type::Int:
+            return std::to_string(m_int);
         case Type::Float: {
             std::ostringstream out;
             out << m_float;
             return out.str();
         }
-        case Type::Bool: return m_bool ? "true" : "false";
-        case Type::String: return m_string;
+        case Type::Bool:
+            return m_bool ? "true" : "false";
+        case Type::String:
+            return m_string;
     }
     return {};
 }

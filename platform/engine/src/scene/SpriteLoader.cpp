@@ -6,9 +6,13 @@
 
 namespace engine {
 
-SpriteLoader* SpriteLoader::loader() { return makeAutoreleased<SpriteLoader>(); }
+SpriteLoader* SpriteLoader::loader() {
+    return makeAutoreleased<SpriteLoader>();
+}
 
-Node* SpriteLoader::createNode(Node*, SceneReader*) { return Sprite::create(); }
+Node* SpriteLoader::createNode(Node*, SceneReader*) {
+    return Sprite::create();
+}
 
 void SpriteLoader::onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name, SpriteFrame* value,
                                                SceneReader* reader) {
@@ -35,8 +39,8 @@ void SpriteLoader::onHandlePropTypeByte(Node* node, Node* parent, const char* na
         NodeLoader::onHandlePropTypeByte(node, parent, name, value, reader);
 }
 
-void SpriteLoader::onHandlePropTypeFlip(Node* node, Node* parent, const char* name, std::pair<bool, bool> value,
-                                        SceneReader* reader) {
+void SpriteLoader::onHandlePropTypeFlip(Node* node, Node* parent, const char* name,
+                                        std::pair<bool, bool> value, SceneReader* reader) {
     if (std::string_view(name) == "flip") {
         static_cast<Sprite*>(node)->setFlipX(value.first);
         static_cast<Sprite*>(node)->setFlipY(value.second);

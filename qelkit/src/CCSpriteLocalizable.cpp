@@ -1,0 +1,9 @@
+#include "qelkit/CCSpriteLocalizable.h"
+
+namespace qelkit {
+
+CCSpriteLocalizable* CCSpriteLocalizable::create() {
+    return engine::createWithInit<CCSpriteLocalizable>();
+}
+
+}  // namespace qelkit
