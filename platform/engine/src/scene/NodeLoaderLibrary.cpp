@@ -1,10 +1,16 @@
 #include "engine/NodeLoaderLibrary.h"
 
+#include "engine/ControlButtonLoader.h"
+#include "engine/LabelTTFLoader.h"
 #include "engine/LayerColorLoader.h"
 #include "engine/LayerGradientLoader.h"
 #include "engine/LayerLoader.h"
+#include "engine/MenuItemImageLoader.h"
+#include "engine/MenuLoader.h"
 #include "engine/NodeLoader.h"
+#include "engine/Scale9SpriteLoader.h"
 #include "engine/SceneFileLoader.h"
+#include "engine/ScrollViewLoader.h"
 #include "engine/SpriteLoader.h"
 
 namespace engine {
@@ -39,6 +45,12 @@ void NodeLoaderLibrary::registerDefaultNodeLoaders() {
     registerNodeLoader("LayerColor", LayerColorLoader::loader());
     registerNodeLoader("LayerGradient", LayerGradientLoader::loader());
     registerNodeLoader("Sprite", SpriteLoader::loader());
+    registerNodeLoader("LabelTTF", LabelTTFLoader::loader());
+    registerNodeLoader("Scale9Sprite", Scale9SpriteLoader::loader());
+    registerNodeLoader("ControlButton", ControlButtonLoader::loader());
+    registerNodeLoader("Menu", MenuLoader::loader());
+    registerNodeLoader("MenuItemImage", MenuItemImageLoader::loader());
+    registerNodeLoader("ScrollView", ScrollViewLoader::loader());
     registerNodeLoader("SceneFile", SceneFileLoader::loader());
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/NodeLoader.h"
+
+namespace engine {
+
+/// Loader of `LabelTTF`: the node properties, plus string (the text, usually a "_key_"), fontName,
+/// fontSize, dimensions, horizontalAlignment and verticalAlignment (0 left/top, 1 centre, 2
+/// right/bottom), color and opacity.
+class LabelTTFLoader : public NodeLoader {
+  public:
+    static LabelTTFLoader* loader();
+
+  protected:
+    Node* createNode(Node* parent, SceneReader* reader) override;
+    void onHandlePropTypeText(Node* node, Node* parent, const char* name, const std::string& value,
+                              SceneReader* reader) override;
+    void onHandlePropTypeFontTTF(Node* node, Node* parent, const char* name, const std::string& value,
+                                 SceneReader* reader) override;
+    void onHandlePropTypeFloat(Node* node, Node* parent, const char* name, float value,
+                               SceneReader* reader) override;
+    void onHandlePropTypeSize(Node* node, Node* parent, const char* name, Size value,
+                              SceneReader* reader) override;
+    void onHandlePropTypeInteger(Node* node, Node* parent, const char* name, int value,
+                                 SceneReader* reader) override;
+    void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
+                                SceneReader* reader) override;
+    void onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
+                              SceneReader* reader) override;
+};
+
+}  // namespace engine

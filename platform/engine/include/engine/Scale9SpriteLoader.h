@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/NodeLoader.h"
+
+namespace engine {
+
+/// Loader of `Scale9Sprite`: the node properties, plus spriteFrame, preferredSize, insetLeft,
+/// insetTop, insetRight and insetBottom (after spriteFrame: they are measured on its picture),
+/// color and opacity.
+class Scale9SpriteLoader : public NodeLoader {
+  public:
+    static Scale9SpriteLoader* loader();
+
+  protected:
+    Node* createNode(Node* parent, SceneReader* reader) override;
+    void onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name, SpriteFrame* value,
+                                     SceneReader* reader) override;
+    void onHandlePropTypeSize(Node* node, Node* parent, const char* name, Size value,
+                              SceneReader* reader) override;
+    void onHandlePropTypeFloat(Node* node, Node* parent, const char* name, float value,
+                               SceneReader* reader) override;
+    void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
+                                SceneReader* reader) override;
+    void onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
+                              SceneReader* reader) override;
+};
+
+}  // namespace engine
