@@ -208,6 +208,10 @@ TEST(FileUtilsPackage, ArchiveLooksUpExactEntryNames) {
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(log.count("has no entry assets/b.png"), 1u);
     EXPECT_EQ(archive->getEntryNames(), (std::vector<std::string>{"assets/fileindex.txt", "assets/a.png"}));
+
+    log.clear();
+    EXPECT_EQ(engine::PackageArchive::open(dir.file("missing.zip"), /*quiet=*/true), nullptr);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(FileUtilsSearchPaths, SetAndAddKeepOneEntryEach) {

@@ -14,8 +14,9 @@ namespace engine {
 /// several threads: every access to the archive is serialised.
 class PackageArchive {
   public:
-    /// Opens the archive at path; null (and one log line) when it is missing or not a zip.
-    static std::unique_ptr<PackageArchive> open(const std::string& path);
+    /// Opens the archive at path; null when it is missing or not a zip, with one log line unless
+    /// quiet (callers that treat a missing package as an ordinary answer pass quiet).
+    static std::unique_ptr<PackageArchive> open(const std::string& path, bool quiet = false);
     ~PackageArchive();
     PackageArchive(const PackageArchive&) = delete;
     PackageArchive& operator=(const PackageArchive&) = delete;

@@ -10,14 +10,15 @@ namespace {
 constexpr zip_uint64_t kMaxEntrySize = 256u * 1024u * 1024u;
 }  // namespace
 
-std::unique_ptr<PackageArchive> PackageArchive::open(const std::string& path) {
+std::unique_ptr<PackageArchive> PackageArchive::open(const std::string& path, bool quiet) {
     if (path.empty()) {
-        logPrint(LogPriority::Error, "engine", "package: no archive path given");
+        if (!quiet) logPrint(LogPriority::Error, "engine", "package: no archive path given");
         return nullptr;
     }
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
+        if (quiet) return nullptr;
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);
         logPrint(LogPriority::Error, "engine", "package %s cannot be opened: %s", path.c_str(),
