@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace webapisim {
+
+/// One request as the simulator received it.
+struct RecordedRequest {
+    std::string method;
+    /// The target's path, percent-escapes left as sent ("/apiv1/user/login").
+    std::string path;
+    /// Everything after "?", empty when there was none.
+    std::string query;
+    /// Header fields in arrival order, names as sent.
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    /// The first header of that name (case-insensitive); empty when absent.
+    std::string header(const std::string& name) const;
+    /// The value of a query parameter (no percent-decoding); empty when absent.
+    std::string queryParameter(const std::string& name) const;
+    bool hasQueryParameter(const std::string& name) const;
+};
+
+/// What a scripted failure does to the requests it matches.
+enum class FailureKind {
+    /// Answers with an HTTP error status and a JSON error body (or the body given).
+    ErrorCode,
+    /// Closes the connection without an answer.
+    CloseConnection,
+    /// Answers 200 with an HTML page instead of JSON.
+    HtmlPage,
+    /// Reads the request and sends nothing until the simulator stops (or stallSeconds pass).
+    Stall,
+};
+
+struct Failure {
+    FailureKind kind = FailureKind::ErrorCode;
+    int status = 500;
+    /// For ErrorCode: the body to send; empty sends {"code":status,"message":"..."}.
+    std::string body;
+    /// How many requests it applies to; negative: all of them.
+    int times = -1;
+    double stallSeconds = 30.0;
+};
+
+}  // namespace webapisim

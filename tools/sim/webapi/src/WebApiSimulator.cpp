@@ -1,0 +1,265 @@
+#include "webapisim/WebApiSimulator.h"
+
+#include <sys/socket.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+namespace webapisim {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+struct WebApiSimulator::Impl {
+    asio::io_context io;
+    asio::ssl::context ssl{asio::ssl::context::tls_server};
+    tcp::acceptor acceptor{io};
+};
+
+namespace {
+
+constexpr std::size_t kBodyLimit = 4 * 1024 * 1024;
+
+const char* kHtmlPage =
+    "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>"
+    "<body><h1>Bad Gateway</h1><p>The server is taking a break.</p></body></html>\n";
+
+std::string cookieValue(const std::string& cookieHeader) {
+    const std::string key = "ZELVAROSIM=";
+    const std::size_t pos = cookieHeader.find(key);
+    if (pos == std::string::npos) return {};
+    const std::size_t end = cookieHeader.find(';', pos);
+    return cookieHeader.substr(pos + key.size(),
+                               end == std::string::npos ? std::string::npos : end - pos - key.size());
+}
+
+}  // namespace
+
+WebApiSimulator::WebApiSimulator(Options options)
+    : m_options(std::move(options)), m_impl(std::make_unique<Impl>()) {}
+
+WebApiSimulator::~WebApiSimulator() {
+    stop();
+}
+
+std::string WebApiSimulator::baseAddress() const {
+    return "https://127.0.0.1:" + std::to_string(m_port);
+}
+
+bool WebApiSimulator::start() {
+    if (!m_state.load(m_options.fixtureJson, m_lastError)) return false;
+    boost::system::error_code ec;
+    m_impl->ssl.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                            asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                            asio::ssl::context::no_tlsv1_1);
+    m_impl->ssl.use_certificate_chain_file(m_options.certificateFile, ec);
+    if (!ec) m_impl->ssl.use_private_key_file(m_options.privateKeyFile, asio::ssl::context::pem, ec);
+    if (ec) {
+        m_lastError = "certificate: " + ec.message();
+        return false;
+    }
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), m_options.port);
+    m_impl->acceptor.open(endpoint.protocol(), ec);
+    if (!ec) m_impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) m_impl->acceptor.bind(endpoint, ec);
+    if (!ec) m_impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        m_lastError = "listen: " + ec.message();
+        return false;
+    }
+    m_port = m_impl->acceptor.local_endpoint().port();
+    m_stopping = false;
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void WebApiSimulator::stop() {
+    if (!m_acceptThread.joinable()) return;
+    m_stopping = true;
+    // shutdown() wakes the blocking accept and every blocking read without touching the sockets'
+    // objects from this thread.
+    ::shutdown(m_impl->acceptor.native_handle(), SHUT_RDWR);
+    {
+        std::lock_guard lock(m_mutex);
+        for (int fd : m_openSockets) ::shutdown(fd, SHUT_RDWR);
+    }
+    m_stopSignal.notify_all();
+    m_acceptThread.join();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(m_mutex);
+        threads.swap(m_connectionThreads);
+    }
+    for (auto& t : threads) t.join();
+    boost::system::error_code ec;
+    m_impl->acceptor.close(ec);
+}
+
+void WebApiSimulator::acceptLoop() {
+    while (!m_stopping) {
+        boost::system::error_code ec;
+        tcp::socket socket(m_impl->io);
+        m_impl->acceptor.accept(socket, ec);
+        if (ec || m_stopping) break;
+        const int fd = socket.release(ec);
+        if (ec) continue;
+        std::lock_guard lock(m_mutex);
+        m_openSockets.insert(fd);
+        m_connectionThreads.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+bool WebApiSimulator::takeFailure(const std::string& route, Failure& out) {
+    std::lock_guard lock(m_mutex);
+    for (auto& [prefix, failure] : m_failures) {
+        if (route.rfind(prefix, 0) != 0 || failure.times == 0) continue;
+        if (failure.times > 0) --failure.times;
+        out = failure;
+        return true;
+    }
+    return false;
+}
+
+void WebApiSimulator::serve(int fd) {
+    boost::system::error_code ec;
+    tcp::socket socket(m_impl->io);
+    socket.assign(tcp::v4(), fd, ec);
+    if (ec) {
+        ::close(fd);
+        std::lock_guard lock(m_mutex);
+        m_openSockets.erase(fd);
+        return;
+    }
+    beast::ssl_stream<tcp::socket&> stream(socket, m_impl->ssl);
+    stream.handshake(asio::ssl::stream_base::server, ec);
+    beast::flat_buffer buffer;
+    bool closeNow = false;
+    while (!ec && !closeNow && !m_stopping) {
+        http::request_parser<http::string_body> parser;
+        parser.body_limit(kBodyLimit);
+        http::read_header(stream, buffer, parser, ec);
+        if (ec) break;
+        if (beast::iequals(parser.get()[http::field::expect], "100-continue")) {
+            http::response<http::empty_body> cont{http::status::continue_, 11};
+            http::write(stream, cont, ec);
+            if (ec) break;
+        }
+        http::read(stream, buffer, parser, ec);
+        if (ec) break;
+        const auto& req = parser.get();
+
+        RecordedRequest record;
+        record.method = std::string(req.method_string());
+        const std::string target(req.target());
+        const std::size_t q = target.find('?');
+        record.path = target.substr(0, q);
+        if (q != std::string::npos) record.query = target.substr(q + 1);
+        for (const auto& field : req) record.headers.emplace_back(field.name_string(), field.value());
+        record.body = req.body();
+
+        http::response<http::string_body> res{http::status::ok, req.version()};
+        res.keep_alive(req.keep_alive());
+        std::string cookie = cookieValue(record.header("Cookie"));
+        if (cookie.empty()) {
+            std::lock_guard lock(m_mutex);
+            cookie = "sim" + std::to_string(m_nextCookie++);
+            res.set(http::field::set_cookie, "ZELVAROSIM=" + cookie + "; Path=/");
+        }
+
+        std::string route = record.path;
+        const std::string prefix = "/apiv1/";
+        WebApiReply reply;
+        Failure failure;
+        bool failed = false;
+        if (route.rfind(prefix, 0) != 0) {
+            reply = {404, R"({"code":404,"message":"not the web API"})"};
+        } else {
+            route.erase(0, prefix.size());
+            while (!route.empty() && route.front() == '/') route.erase(0, 1);
+            failed = takeFailure(route, failure);
+            if (record.queryParameter("api_key") != m_options.apiKey) {
+                reply = {403, R"({"code":403,"message":"invalid api key"})"};
+            } else if (!failed) {
+                const bool hasSession = record.hasQueryParameter("PHPSESSID");
+                const std::string session = record.queryParameter("PHPSESSID");
+                reply = m_state.handle(record.method, route, hasSession ? &session : nullptr, record.body);
+            }
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(std::move(record));
+        }
+        m_recorded.notify_all();
+
+        if (failed) {
+            switch (failure.kind) {
+                case FailureKind::CloseConnection:
+                    closeNow = true;
+                    continue;
+                case FailureKind::Stall: {
+                    std::unique_lock lock(m_mutex);
+                    m_stopSignal.wait_for(lock, std::chrono::duration<double>(failure.stallSeconds),
+                                          [this] { return m_stopping.load(); });
+                    closeNow = true;
+                    continue;
+                }
+                case FailureKind::HtmlPage:
+                    reply = {200, kHtmlPage, "text/html; charset=utf-8"};
+                    break;
+                case FailureKind::ErrorCode:
+                    reply.status = failure.status;
+                    reply.body = !failure.body.empty() ? failure.body
+                                                       : R"({"code":)" + std::to_string(failure.status) +
+                                                             R"(,"message":"scripted failure"})";
+                    reply.contentType = "application/json";
+                    break;
+            }
+        }
+        res.result(static_cast<unsigned>(reply.status));
+        res.set(http::field::content_type, reply.contentType);
+        res.set(http::field::server, "zelvaro-webapi-sim");
+        res.body() = std::move(reply.body);
+        res.prepare_payload();
+        http::write(stream, res, ec);
+        if (!res.keep_alive()) break;
+    }
+    if (!closeNow && !ec) stream.shutdown(ec);
+    socket.close(ec);
+    std::lock_guard lock(m_mutex);
+    m_openSockets.erase(fd);
+}
+
+std::vector<RecordedRequest> WebApiSimulator::requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+void WebApiSimulator::clearRequests() {
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+bool WebApiSimulator::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    return m_recorded.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
+}
+
+void WebApiSimulator::failRoute(const std::string& routePrefix, Failure failure) {
+    std::lock_guard lock(m_mutex);
+    m_failures.emplace_back(routePrefix, failure);
+}
+
+void WebApiSimulator::clearFailures() {
+    std::lock_guard lock(m_mutex);
+    m_failures.clear();
+}
+
+}  // namespace webapisim
