@@ -3,18 +3,39 @@
 #include <algorithm>
 
 #include "net/Packet.h"
+#include "net/PacketPokerTable.h"
+#include "net/PacketPokerTableList.h"
+#include "net/PacketPokerTourneyList.h"
 #include "net/TCPNotificationCenter.h"
 
 namespace {
 
+// The class a type's packets are made of: the plain layout class, or one that adds operations.
+template <int Id, class Layout>
+struct PacketClass {
+    using type = Packet<Layout>;
+};
 template <class Layout>
+struct PacketClass<packetType::Table, Layout> {
+    using type = PacketPokerTable;
+};
+template <class Layout>
+struct PacketClass<packetType::TableList, Layout> {
+    using type = PacketPokerTableList;
+};
+template <class Layout>
+struct PacketClass<packetType::TourneyList, Layout> {
+    using type = PacketPokerTourneyList;
+};
+
+template <class Class>
 TCPBasePacket* createEmpty(packetType::type type) {
-    return new Packet<Layout>(type);
+    return new Class(type);
 }
 
-template <class Layout>
+template <class Class>
 TCPBasePacket* createFromPayload(packetType::type type, const char* payload, unsigned length) {
-    auto* packet = new Packet<Layout>(type);
+    auto* packet = new Class(type);
     // A frame's payload never exceeds 65535 bytes; a longer buffer is read up to that.
     packet->setRawBytes(payload, std::min<unsigned>(length, wire::kMaxCount16));
     packet->readMembersFromRawBytes();
@@ -36,9 +57,9 @@ const TCPPacketFactory::Dictionary& TCPPacketFactory::dictionary() {
     // A function-local static: the first caller fills it, a concurrent one waits.
     static const Dictionary maps = [] {
         Dictionary d;
-#define ZELVARO_REGISTER_PACKET(id, name, direction, layoutName)        \
-    d.emptyCreators[id] = &createEmpty<packetType::layout::layoutName>; \
-    d.payloadCreators[id] = &createFromPayload<packetType::layout::layoutName>;
+#define ZELVARO_REGISTER_PACKET(id, name, direction, layoutName)                               \
+    d.emptyCreators[id] = &createEmpty<PacketClass<id, packetType::layout::layoutName>::type>; \
+    d.payloadCreators[id] = &createFromPayload<PacketClass<id, packetType::layout::layoutName>::type>;
         ZELVARO_FOR_EACH_PACKET_TYPE(ZELVARO_REGISTER_PACKET)
 #undef ZELVARO_REGISTER_PACKET
         return d;

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "net/PacketPokerTable.h"
+#include "net/PacketPokerTableList.h"
+#include "net/PacketPokerTourneyList.h"
+#include "net/TCPPacketFactory.h"
+
+namespace {
+
+using Structure = std::tuple<unsigned long long, unsigned long long, unsigned long long, unsigned long long>;
+
+Structure parse(const std::string& text) {
+    Structure s;
+    PacketPokerTable::parseBettingStructure(text, std::get<0>(s), std::get<1>(s), std::get<2>(s),
+                                            std::get<3>(s));
+    return s;
+}
+
+TEST(BettingStructure, ReadsBlindsAndLimits) {
+    const std::pair<const char*, Structure> cases[] = {
+        {"1-2_40-200", {1, 2, 40, 200}},
+        {"5-10", {5, 10, 5, 10}},
+        {"5_100-200", {5, 5, 100, 200}},
+        {"", {0, 0, 0, 0}},
+        {"10-20_200-2000_x", {10, 20, 200, 2000}},
+        {" 7-x_-9", {7, 0, 0, 9}},
+        {"5000000000-10000000000_1-2", {5000000000ull, 10000000000ull, 1, 2}},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parse(text), expected);
+    }
+}
+
+// A table packet's payload with the given id and betting structure; other members zero or empty.
+std::string tablePayload(unsigned id, const std::string& structure) {
+    PacketPokerTable table(packetType::Table);
+    table.get<0>() = id;
+    table.setText<13>(structure);
+    table.createMessageFromStruct();
+    return std::string(table.getRawBytes() + 3, table.getLength() - 3);
+}
+
+std::string tourneyPayload(unsigned id) {
+    PacketOf<packetType::Tourney> t(packetType::Tourney);
+    t.get<0>() = id;
+    t.get<2>() = 100;
+    t.get<3>() = 10;
+    t.get<4>() = 1700000000;
+    t.get<5>() = 6;
+    t.get<8>() = 9;
+    t.get<9>() = 4;
+    t.setText<14>("first");
+    t.setText<17>("Sunday");
+    t.createMessageFromStruct();
+    return std::string(t.getRawBytes() + 3, t.getLength() - 3);
+}
+
+// A list packet (74 or 114) made by the factory from a payload holding the items.
+template <class ListClass>
+engine::RefPtr<ListClass> listOf(packetType::type type,
+                                 const std::vector<std::pair<int, std::string>>& items) {
+    PacketOf<packetType::TableList> out(type);
+    out.get<0>().first = static_cast<wire::u16>(items.size());
+    for (const auto& [itemType, payload] : items)
+        out.get<0>().second.emplace_back(itemType, payload.size(),
+                                         std::vector<char>(payload.begin(), payload.end()));
+    out.get<1>() = 1;
+    EXPECT_TRUE(out.createMessageFromStruct());
+    auto* p = TCPPacketFactory::sharedTCPPacketFactory()->createPacketOfTypeWithMessage(
+        type, out.getRawBytes() + 3, out.getLength() - 3);
+    auto* typed = dynamic_cast<ListClass*>(p);
+    EXPECT_NE(typed, nullptr);
+    return engine::RefPtr<ListClass>::adopt(typed);
+}
+
+TEST(TableList, DistinctStructuresSortedBySmallBlindKeepingListOrder) {
+    auto list = listOf<PacketPokerTableList>(packetType::TableList, {{73, tablePayload(1, "5-10_100-1000")},
+                                                                     {73, tablePayload(2, "1-2_40-200")},
+                                                                     {73, tablePayload(3, "5-10_100-2000")},
+                                                                     {73, tablePayload(4, "1-2_40-200")},
+                                                                     {20, "junk"},
+                                                                     {73, tablePayload(5, "2-4_80-400")}});
+    std::vector<PacketPokerTableList::tableBettingStructure> out(3);
+    list->createPacketListFromStructs(out);
+    ASSERT_EQ(out.size(), 4u);
+    std::vector<unsigned> ids;
+    for (const auto& e : out) ids.push_back(e.table->get<0>());
+    EXPECT_EQ(ids, (std::vector<unsigned>{2, 5, 1, 3}));  // the duplicate keeps the first table
+    EXPECT_EQ(out[2].maxBuyIn, 1000u);
+    EXPECT_EQ(out[3].maxBuyIn, 2000u);
+    EXPECT_EQ(out[0].table->getReferenceCount(), 1u);
+}
+
+TEST(TableList, AtMostTheFirstHundredDistinctStructures) {
+    std::vector<std::pair<int, std::string>> items;
+    for (unsigned i = 0; i < 150; ++i) {
+        // 120 distinct structures, small blinds falling, then 30 repeats of the first ones.
+        const unsigned k = i < 120 ? i : i - 120;
+        items.push_back({73, tablePayload(i, std::to_string(1000 - k) + "-1_1-1")});
+    }
+    auto list = listOf<PacketPokerTableList>(packetType::TableList, items);
+    std::vector<PacketPokerTableList::tableBettingStructure> out;
+    list->createPacketListFromStructs(out);
+    ASSERT_EQ(out.size(), 100u);
+    EXPECT_EQ(out.front().smallBlind, 901u);
+    EXPECT_EQ(out.back().smallBlind, 1000u);
+    EXPECT_EQ(out.back().table->get<0>(), 0u);
+}
+
+TEST(TourneyList, FirstHundredInListOrderWithTheirFields) {
+    std::vector<std::pair<int, std::string>> items;
+    for (unsigned i = 0; i < 130; ++i) items.push_back({112, tourneyPayload(i % 3 == 0 ? 7 : i)});
+    items.insert(items.begin() + 1, {73, tablePayload(1, "1-2")});
+    auto list = listOf<PacketPokerTourneyList>(packetType::TourneyList, items);
+    std::vector<PacketPokerTourneyList::tourneyBettingStructure> out;
+    list->createPacketListFromStructs(out);
+    ASSERT_EQ(out.size(), 100u);
+    EXPECT_EQ(out[0].tourneyId, 7u);
+    EXPECT_EQ(out[1].tourneyId, 1u);
+    EXPECT_EQ(out[3].tourneyId, 7u);  // duplicates stay
+    const auto& t = out[1];
+    EXPECT_EQ(t.flag, 0);
+    EXPECT_EQ(t.buyIn, 100u);
+    EXPECT_EQ(t.fee, 10u);
+    EXPECT_EQ(t.startTime, 1700000000u);
+    EXPECT_EQ(t.member6, 6u);
+    EXPECT_EQ(t.maxPlayers, 9u);
+    EXPECT_EQ(t.registeredPlayers, 4u);
+    EXPECT_EQ(t.firstText, "first");
+    EXPECT_EQ(t.title, "Sunday");
+    ASSERT_TRUE(t.tourney);
+}
+
+TEST(TableList, TheFactoryMakesTheListAndTableClasses) {
+    auto* factory = TCPPacketFactory::sharedTCPPacketFactory();
+    auto table = engine::RefPtr<TCPBasePacket>::adopt(factory->createEmptyPacketForID(73));
+    auto tables = engine::RefPtr<TCPBasePacket>::adopt(factory->createEmptyPacketForID(74));
+    auto tourneys = engine::RefPtr<TCPBasePacket>::adopt(factory->createEmptyPacketForID(114));
+    EXPECT_NE(dynamic_cast<PacketPokerTable*>(table.get()), nullptr);
+    EXPECT_NE(dynamic_cast<PacketPokerTableList*>(tables.get()), nullptr);
+    EXPECT_NE(dynamic_cast<PacketPokerTourneyList*>(tourneys.get()), nullptr);
+}
+
+}  // namespace
