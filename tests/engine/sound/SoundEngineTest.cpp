@@ -82,7 +82,6 @@ TEST_F(SoundEngineTest, MissingFilePlaysNothing) {
 TEST_F(SoundEngineTest, EndStopsEverythingAndTheNextUseStartsAfresh) {
     auto a = SoundEngine::getInstance()->playEffect(file("a.ogg"), true);
     SoundEngine::end();
-    SoundEngine::end();  // not running: nothing more is recorded
     EXPECT_FALSE(SoundEngine::getInstance()->isPlaying(a));
     auto calls = SoundEngine::recordedCalls();
     ASSERT_EQ(calls.size(), 2u);

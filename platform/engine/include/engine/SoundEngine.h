@@ -27,7 +27,7 @@ class SoundEngine {
     /// The engine, started on first use and again after end().
     static SoundEngine* getInstance();
     /// Stops every effect and shuts the engine down; the next getInstance() starts a new one.
-    /// Recorded as End when an engine was running.
+    /// Recorded as End, also when no engine was running.
     static void end();
 
     /// Starts the file at a full path (on disk or in the package), once or looping. Returns the

@@ -24,9 +24,7 @@ SoundEngine* SoundEngine::getInstance() {
 }
 
 void SoundEngine::end() {
-    auto& e = instance();
-    if (!e) return;
-    e.reset();
+    instance().reset();
     record({Call::Kind::End, {}, false, 0});
 }
 

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JniEntries.h"
+#include "PlatformEntries.h"
+#include "engine/Director.h"
+#include "engine/Thread.h"
+#include "standin/JvmTestHost.h"
+
+using standin::JvmTestHost;
+
+namespace {
+
+/// Records what reaches the handler, as "name(arg,arg)", and whether it came on the main thread.
+class RecordingHandler : public Zelvaro::PlatformEntryHandler {
+  public:
+    void handleErrorMessage(const std::string& title, const std::string& message) override {
+        add("handleErrorMessage(" + title + "," + message + ")");
+    }
+    void handleIntent(const std::string& path) override { add("handleIntent(" + path + ")"); }
+    void handleDatePickerUpdate(int a, int b, int c) override {
+        add("handleDatePickerUpdate(" + std::to_string(a) + "," + std::to_string(b) + "," +
+            std::to_string(c) + ")");
+    }
+    void onDeviceRegistered(const std::string& token) override { add("onDeviceRegistered(" + token + ")"); }
+    void handleFacebookLogin(const std::string& token) override { add("handleFacebookLogin(" + token + ")"); }
+    void handleFacebookMessage(const std::string& title, const std::string& text) override {
+        add("handleFacebookMessage(" + title + "," + text + ")");
+    }
+    void handleChatMessageUpdate(const std::string& text) override {
+        add("handleChatMessageUpdate(" + text + ")");
+    }
+
+    std::vector<std::string> received;
+    bool allOnMainThread = true;
+
+  private:
+    void add(std::string what) {
+        allOnMainThread = allOnMainThread && engine::isMainThread();
+        received.push_back(std::move(what));
+    }
+};
+
+// The device binds these by their exported names when the library loads; in the test executable
+// the same functions are bound explicitly.
+bool bindEntries() {
+    auto fn = [](auto f) { return reinterpret_cast<void*>(f); };
+    const struct {
+        const char* cls;
+        JNINativeMethod method;
+    } natives[] = {
+        {"com/zelvaro/zelvaromobile/ZelvaroJNI",
+         {const_cast<char*>("handleErrorMessage"),
+          const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"),
+          fn(&Java_com_zelvaro_zelvaromobile_ZelvaroJNI_handleErrorMessage)}},
+        {"com/zelvaro/zelvaromobile/Zelvaro",
+         {const_cast<char*>("handleIntent"), const_cast<char*>("(Ljava/lang/String;)V"),
+          fn(&Java_com_zelvaro_zelvaromobile_Zelvaro_handleIntent)}},
+        {"com/zelvaro/zelvaromobile/jni/datepicker/DatePickerFragment",
+         {const_cast<char*>("handleDatePickerUpdate"), const_cast<char*>("(III)V"),
+          fn(&Java_com_zelvaro_zelvaromobile_jni_datepicker_DatePickerFragment_handleDatePickerUpdate)}},
+        {"com/zelvaro/zelvaromobile/jni/urbanairship/UrbanAirshipJNI",
+         {const_cast<char*>("onDeviceRegisteredJNI"), const_cast<char*>("(Ljava/lang/String;)V"),
+          fn(&Java_com_zelvaro_zelvaromobile_jni_urbanairship_UrbanAirshipJNI_onDeviceRegisteredJNI)}},
+        {"com/zelvaro/zelvaromobile/jni/facebook/FacebookJNI",
+         {const_cast<char*>("handleFacebookLogin"), const_cast<char*>("(Ljava/lang/String;)V"),
+          fn(&Java_com_zelvaro_zelvaromobile_jni_facebook_FacebookJNI_handleFacebookLogin)}},
+        {"com/zelvaro/zelvaromobile/jni/facebook/FacebookJNI",
+         {const_cast<char*>("handleFacebookMessage"),
+          const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"),
+          fn(&Java_com_zelvaro_zelvaromobile_jni_facebook_FacebookJNI_handleFacebookMessage)}},
+        {"com/zelvaro/zelvaromobile/jni/actextview/AutoCompleteTextViewActivity",
+         {const_cast<char*>("handleChatMessageUpdate"), const_cast<char*>("(Ljava/lang/String;)V"),
+          fn(&Java_com_zelvaro_zelvaromobile_jni_actextview_AutoCompleteTextViewActivity_handleChatMessageUpdate)}},
+    };
+    for (const auto& n : natives)
+        if (!JvmTestHost::registerNatives(n.cls, &n.method, 1)) return false;
+    return true;
+}
+
+bool entriesBound() {
+    static const bool bound = JvmTestHost::vm() && bindEntries();
+    return bound;
+}
+
+/// Puts the default hand-off and no handler back, whatever the test did.
+struct EntriesReset {
+    ~EntriesReset() {
+        Zelvaro::PlatformEntries::setMainThreadPoster(nullptr);
+        Zelvaro::PlatformEntries::setHandler(nullptr);
+    }
+};
+
+class PlatformEntriesTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(entriesBound());
+        Zelvaro::PlatformEntries::setHandler(&m_handler);
+        frame();  // nothing left over from an earlier test
+        m_handler.received.clear();
+    }
+    void TearDown() override { Zelvaro::PlatformEntries::setHandler(nullptr); }
+
+    static void frame() { engine::Director::getInstance()->mainLoop(1 / 60.f); }
+    static jobject str(const std::optional<std::string>& s) { return JvmTestHost::string(s); }
+    bool onPlatformThread() const { return GetParam(); }
+
+    RecordingHandler m_handler;
+};
+
+constexpr const char* kS = "Ljava/lang/String;";
+
+TEST_P(PlatformEntriesTest, EveryEntryReachesTheHandlerOnTheMainThreadAtTheNextFrame) {
+    const bool t = onPlatformThread();
+    const std::string s = kS;
+    ASSERT_TRUE(JvmTestHost::callEntry("handleErrorMessage", ("(" + s + s + "Z)Z").c_str(), str("Fehler"),
+                                       str("Verbindung verloren – später"), t));
+    ASSERT_TRUE(JvmTestHost::callEntry("handleIntent", ("(" + s + "Z)Z").c_str(), str("tourney/play/17"), t));
+    ASSERT_TRUE(JvmTestHost::callEntry("handleDatePickerUpdate", "(IIIZ)Z", 1990, 11, 24, t));
+    ASSERT_TRUE(JvmTestHost::callEntry("onDeviceRegistered", ("(" + s + "Z)Z").c_str(), str("tok-1"), t));
+    ASSERT_TRUE(JvmTestHost::callEntry("handleFacebookLogin", ("(" + s + "Z)Z").c_str(), str("fb-token"), t));
+    ASSERT_TRUE(JvmTestHost::callEntry("handleFacebookMessage", ("(" + s + s + "Z)Z").c_str(), str("Hi"),
+                                       str("Text"), t));
+    ASSERT_TRUE(JvmTestHost::callEntry("handleChatMessageUpdate", ("(" + s + "Z)Z").c_str(),
+                                       str("gg \xF0\x9F\x98\x80"), t));
+
+    EXPECT_TRUE(m_handler.received.empty()) << "entries hand their work over; they never act at once";
+    frame();
+    const std::vector<std::string> expected = {
+        "handleErrorMessage(Fehler,Verbindung verloren – später)",
+        "handleIntent(tourney/play/17)",
+        "handleDatePickerUpdate(1990,11,24)",
+        "onDeviceRegistered(tok-1)",
+        "handleFacebookLogin(fb-token)",
+        "handleFacebookMessage(Hi,Text)",
+        "handleChatMessageUpdate(gg \xF0\x9F\x98\x80)",
+    };
+    EXPECT_EQ(m_handler.received, expected);
+    EXPECT_TRUE(m_handler.allOnMainThread);
+}
+
+TEST_P(PlatformEntriesTest, NullTextsAreEmptyOrDropped) {
+    const bool t = onPlatformThread();
+    const std::string s = kS;
+    ASSERT_TRUE(
+        JvmTestHost::callEntry("handleErrorMessage", ("(" + s + s + "Z)Z").c_str(), nullptr, nullptr, t));
+    ASSERT_TRUE(JvmTestHost::callEntry("handleIntent", ("(" + s + "Z)Z").c_str(), nullptr, t));
+    ASSERT_TRUE(JvmTestHost::callEntry("onDeviceRegistered", ("(" + s + "Z)Z").c_str(), nullptr, t));
+    ASSERT_TRUE(JvmTestHost::callEntry("handleChatMessageUpdate", ("(" + s + "Z)Z").c_str(), nullptr, t));
+    frame();
+    const std::vector<std::string> expected = {"handleErrorMessage(,)", "handleChatMessageUpdate()"};
+    EXPECT_EQ(m_handler.received, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallingThread, PlatformEntriesTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "PlatformThread" : "MainThread"; });
+
+TEST(PlatformEntriesPoster, WorkGoesThroughTheAppsOwnQueueWhenSet) {
+    ASSERT_TRUE(entriesBound());
+    EntriesReset reset;
+    std::vector<std::function<void()>> queued;
+    Zelvaro::PlatformEntries::setMainThreadPoster(
+        [&](std::function<void()> work) { queued.push_back(std::move(work)); });
+    RecordingHandler handler;
+    Zelvaro::PlatformEntries::setHandler(&handler);
+    ASSERT_TRUE(JvmTestHost::callEntry("handleIntent", "(Ljava/lang/String;Z)Z",
+                                       JvmTestHost::string("table/list"), false));
+    Zelvaro::PlatformEntries::setMainThreadPoster(nullptr);
+    ASSERT_EQ(queued.size(), 1u);
+    engine::Director::getInstance()->mainLoop(1 / 60.f);
+    EXPECT_TRUE(handler.received.empty());
+    queued[0]();
+    EXPECT_EQ(handler.received, std::vector<std::string>{"handleIntent(table/list)"});
+
+    // Without a handler the work is dropped.
+    Zelvaro::PlatformEntries::setHandler(nullptr);
+    ASSERT_TRUE(
+        JvmTestHost::callEntry("handleIntent", "(Ljava/lang/String;Z)Z", JvmTestHost::string("x"), false));
+    engine::Director::getInstance()->mainLoop(1 / 60.f);
+    EXPECT_EQ(handler.received.size(), 1u);
+}
+
+}  // namespace
