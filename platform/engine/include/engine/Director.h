@@ -117,6 +117,7 @@ class Director {
     void setNextScene();
     void updateWinSize();
     void retireScene(Scene* scene);
+    void cleanupRetired(const Scene* leaving, const Scene* next);
 
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;

@@ -162,37 +162,44 @@ void Director::setNextScene() {
     RefPtr<Scene> next = std::move(m_nextScene);
     m_nextScene.reset();
     RefPtr<Scene> running = m_runningScene;
-    auto onStack = [this](const Scene* s) {
-        return std::any_of(m_scenes.begin(), m_scenes.end(),
-                           [s](const RefPtr<Scene>& e) { return e.get() == s; });
-    };
+    const bool runningStays =
+        std::any_of(m_scenes.begin(), m_scenes.end(), [&](const RefPtr<Scene>& e) { return e == running; });
     // The leaving scene is cleaned up unless it stays on the stack (under a pushed scene).
-    m_sendCleanupToScene = running && !onStack(running.get());
-
-    if (next != running) {
-        auto* runningTransition = dynamic_cast<TransitionScene*>(running.get());
-        const bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
-        // A transition takes the old scene off stage itself.
-        if (running && !nextIsTransition) {
-            running->onExitTransitionDidStart();
-            running->onExit();
-            if (m_sendCleanupToScene) running->cleanup();
-        }
-        const bool enteredByTransition = runningTransition && runningTransition->getInScene() == next.get();
-        m_runningScene = next;
-        m_outgoingScene = running;
-        if (next && !enteredByTransition) {
-            next->onEnter();
-            next->onEnterTransitionDidFinish();
-        }
-        m_outgoingScene.reset();
+    m_sendCleanupToScene = running && !runningStays;
+    if (next == running) {
+        cleanupRetired(running.get(), next.get());
+        return;
     }
 
+    auto* runningTransition = dynamic_cast<TransitionScene*>(running.get());
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
+    // A transition takes the old scene off stage itself.
+    if (running && !nextIsTransition) {
+        running->onExitTransitionDidStart();
+        running->onExit();
+        if (m_sendCleanupToScene) running->cleanup();
+    }
+    cleanupRetired(running.get(), next.get());
+
+    // The incoming scene of a finished transition entered when the transition started.
+    const bool enteredByTransition = runningTransition && runningTransition->getInScene() == next.get();
+    m_runningScene = next;
+    m_outgoingScene = running;
+    if (next && !enteredByTransition) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
+    }
+    m_outgoingScene.reset();
+}
+
+void Director::cleanupRetired(const Scene* leaving, const Scene* next) {
     // Scenes that left the stack without running again still hold timers and actions.
     std::vector<RefPtr<Scene>> retired;
     retired.swap(m_retired);
     for (auto& s : retired) {
-        if (s != running && s != m_runningScene && !onStack(s.get()) && !s->isRunning()) s->cleanup();
+        const bool onStack =
+            std::any_of(m_scenes.begin(), m_scenes.end(), [&](const RefPtr<Scene>& e) { return e == s; });
+        if (s.get() != leaving && s.get() != next && !onStack && !s->isRunning()) s->cleanup();
     }
 }
 
