@@ -1,5 +1,7 @@
 #include "standin/JvmTestHost.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <mutex>
 

@@ -198,6 +198,51 @@ TEST_F(JniHelperTest, ResultsOfEachKind) {
     EXPECT_TRUE(offers);
 }
 
+// The store's offers have the shape the bridge reads: a field "objects" (ArrayList) of elements with
+// five String fields.
+TEST_F(JniHelperTest, StoreOffersHaveTheFieldsTheLibraryReads) {
+    JvmTestHost::addOffer({"100 chips", "Chips S", "0,99 €", std::nullopt, "chips_100"});
+    JvmTestHost::addOffer({"500 chips", "Chips M", "3,99 €", "4,99 €", "chips_500"});
+    auto offers = JniHelper::callStaticObjectMethod(
+        kBilling, "getIAPObjects", "()Lcom/zelvaro/zelvaromobile/jni/billing/BillingIAPObjectsVector;");
+    ASSERT_TRUE(offers);
+    JNIEnv* env = JniHelper::getEnv();
+    engine::JniLocalRef<jclass> vectorClass(
+        env, JniHelper::findClass(env, "com/zelvaro/zelvaromobile/jni/billing/BillingIAPObjectsVector"));
+    jfieldID objectsField = env->GetFieldID(vectorClass.get(), "objects", "Ljava/util/ArrayList;");
+    ASSERT_NE(objectsField, nullptr);
+    engine::JniLocalRef<jobject> list(env, env->GetObjectField(offers.get(), objectsField));
+
+    engine::JniMethodInfo size, get;
+    ASSERT_TRUE(JniHelper::getMethodInfo(size, "java/util/ArrayList", "size", "()I"));
+    ASSERT_TRUE(JniHelper::getMethodInfo(get, "java/util/ArrayList", "get", "(I)Ljava/lang/Object;"));
+    ASSERT_EQ(env->CallIntMethod(list.get(), size.methodID), 2);
+
+    engine::JniLocalRef<jclass> offerClass(
+        env, JniHelper::findClass(env, "com/zelvaro/zelvaromobile/jni/billing/BillingIAPObjectDescription"));
+    const char* fields[] = {"description", "name", "localizedPrice", "optional_localizedOldPrice",
+                            "purchaseIdentifier"};
+    std::vector<std::vector<std::string>> read;
+    for (jint i = 0; i < 2; ++i) {
+        engine::JniLocalRef<jobject> offer(env, env->CallObjectMethod(list.get(), get.methodID, i));
+        std::vector<std::string> texts;
+        for (const char* f : fields) {
+            jfieldID id = env->GetFieldID(offerClass.get(), f, "Ljava/lang/String;");
+            ASSERT_NE(id, nullptr) << f;
+            engine::JniLocalRef<jstring> s(env, static_cast<jstring>(env->GetObjectField(offer.get(), id)));
+            texts.push_back(JniHelper::jstring2string(env, s.get()));
+        }
+        read.push_back(texts);
+    }
+    JniHelper::release(size);
+    JniHelper::release(get);
+    const std::vector<std::vector<std::string>> expected = {
+        {"100 chips", "Chips S", "0,99 €", "", "chips_100"},
+        {"500 chips", "Chips M", "3,99 €", "4,99 €", "chips_500"},
+    };
+    EXPECT_EQ(read, expected);
+}
+
 TEST_F(JniHelperTest, ThrownExceptionIsClearedAndGivesNoResult) {
     EXPECT_FALSE(
         JniHelper::callStaticIntMethod("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "x"));
