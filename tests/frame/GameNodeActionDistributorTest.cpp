@@ -34,6 +34,7 @@ class GameNodeActionDistributorTest : public testing::Test {
     void SetUp() override {
         queue = GameNodeActionDistributor::sharedGameNodeActionDistributor();
         runScene();
+        director->mainLoop(kFrame);  // the carrier joins the scene that now runs
     }
     void TearDown() override {
         // Leaves nothing queued for the next test.
