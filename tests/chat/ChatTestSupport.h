@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "chat/XMPPNotificationCenter.h"
+#include "engine/Director.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/Thread.h"
+#include "frame/GameNodeActionDistributor.h"
+
+namespace chattest {
+
+using namespace std::chrono_literals;
+
+/// One engine frame of 1/60 s.
+inline void frame() {
+    engine::Director::getInstance()->mainLoop(1 / 60.f);
+}
+
+/// A running scene and the main-thread queue, so that hand-overs from other threads are delivered.
+inline void prepareEngine() {
+    auto* director = engine::Director::getInstance();
+    if (!director->getRunningScene()) director->runWithScene(engine::Scene::create());
+    GameNodeActionDistributor::sharedGameNodeActionDistributor();
+    XMPPNotificationCenter::sharedNotificationCenter();
+    frame();
+}
+
+/// Runs frames until the condition holds; false after the time-out.
+inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        frame();
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+/// Records what the XMPP centre posts: the notification names in order, the objects (retained)
+/// and whether each arrived on the main thread.
+class XMPPRecorder : public engine::Ref {
+  public:
+    std::vector<std::string> names;
+    std::vector<engine::RefPtr<engine::Ref>> objects;
+    bool allOnMainThread = true;
+
+    static engine::RefPtr<XMPPRecorder> make() {
+        return engine::RefPtr<XMPPRecorder>::adopt(new XMPPRecorder());
+    }
+
+    void observe(xmppType::type kind) {
+        XMPPNotificationCenter::sharedNotificationCenter()->addObserverForPacket(
+            this,
+            [this, kind](engine::Ref* object) {
+                allOnMainThread = allOnMainThread && engine::isMainThread();
+                names.push_back(buildXmppTypeString(kind));
+                objects.emplace_back(object);
+            },
+            kind, nullptr);
+    }
+    void observeAll() {
+        for (auto kind :
+             {xmppType::FriendshipSuccess, xmppType::ItemNotify, xmppType::Mission, xmppType::MoneyUpdate,
+              xmppType::Reward, xmppType::UserLevel, xmppType::JoinMe, xmppType::TableChat})
+            observe(kind);
+    }
+    void leave() { XMPPNotificationCenter::sharedNotificationCenter()->removeAllObservers(this); }
+    template <class T>
+    T* last() const {
+        return objects.empty() ? nullptr : static_cast<T*>(objects.back().get());
+    }
+};
+
+}  // namespace chattest
