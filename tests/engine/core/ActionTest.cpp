@@ -91,7 +91,7 @@ TEST_F(ActionTest, CallbackRemovesItsOwnNode) {
 }
 
 TEST_F(ActionTest, RemoveSelfAndCallbackStoppingItsOwnAction) {
-    Node* n = addNode();
+    RefPtr<Node> n = addNode();
     n->runAction(Sequence::create({DelayTime::create(0.05f), RemoveSelf::create()}));
     Node* m = addNode();
     Action* spin = nullptr;

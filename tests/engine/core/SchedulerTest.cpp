@@ -62,6 +62,7 @@ TEST_F(SchedulerTest, FrameRunsInputTimersUpdatesActionsSceneChangeThenDrain) {
     EXPECT_EQ(journal, (std::vector<std::string>{"input", "queued", "n.first", "replace", "early.update",
                                                  "n.update", "action", "A.exitStart", "A.exit", "A.cleanup",
                                                  "B.enter", "B.enterDone", "drained"}));
+    director()->purgeDirector();  // the scenes write to this test's journal
 }
 
 TEST_F(SchedulerTest, ScheduleOnceWithoutDelayFiresNextFrameInSchedulingOrder) {

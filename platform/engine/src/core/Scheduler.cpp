@@ -191,12 +191,15 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     ENGINE_ASSERT_MAIN_THREAD();
     auto it = m_targets.find(target);
     if (it == m_targets.end()) return;
-    TargetState* state = it->second.get();
-    if (state->update) dropUpdate(state->update);
-    // Dropping the last entry retires the state; copy the list first.
-    std::vector<Timer*> timers = state->timers;
+    // Dropping the last entry retires the state: take the entries first, compact once at the end.
+    std::vector<Timer*> timers = it->second->timers;
+    UpdateEntry* update = it->second->update;
+    const bool wasTicking = m_ticking;
+    m_ticking = true;
     for (Timer* t : timers) dropTimer(t);
-    if (!m_ticking && m_needsCompact) compact();
+    if (update) dropUpdate(update);
+    m_ticking = wasTicking;
+    if (!m_ticking) compact();
 }
 
 void Scheduler::unscheduleAll() {
