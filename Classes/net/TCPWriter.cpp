@@ -68,13 +68,23 @@ void TCPWriter::write_handler(const boost::system::error_code& error, const void
 }
 
 void TCPWriter::resendLastMessage() {
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_kept || m_kept->empty() || static_cast<unsigned char>((*m_kept)[0]) == packetType::Auth)
-            return;
-        m_queue.push_front(*m_kept);
+    // Runs on the I/O thread after the writes asked for before it have started, so a message
+    // queued just before (the role packet) still goes first.
+    auto* handler = TCPConnectionHandler::sharedTCPConnectionHandler();
+    auto resend = [this] {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_kept || m_kept->empty() || static_cast<unsigned char>((*m_kept)[0]) == packetType::Auth)
+                return;
+            m_queue.push_front(*m_kept);
+        }
+        startWriteOnIoThread();
+    };
+    if (handler->isIoThread()) {
+        resend();
+    } else {
+        asio::post(handler->getIoContext(), resend);
     }
-    sendMessages();
 }
 
 void TCPWriter::sendVersionInfo() {

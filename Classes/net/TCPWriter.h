@@ -26,7 +26,8 @@ class TCPWriter {
     void addMessageToSend(const char* bytes, unsigned length);
     /// Starts writing the front message, when the connection allows.
     void sendMessages();
-    /// Puts a copy of the kept message at the front of the queue (nothing when there is none).
+    /// Puts a copy of the kept message at the front of the queue (nothing when there is none),
+    /// behind writes already asked for.
     void resendLastMessage();
     /// Answers the server's greeting: the answer is written before anything else on this
     /// connection, and the queue starts moving. Nothing without an open socket.
