@@ -30,6 +30,9 @@ class TouchDispatcher {
     enum class Phase { Began, Moved, Ended, Cancelled };
 
     static TouchDispatcher* getInstance();
+    /// Connects layers to the dispatchers and the dispatchers to the director's frame. Done once
+    /// on first use of either dispatcher; call again after something replaced the frame's input step.
+    static void installFrameHooks();
 
     /// Registers a targeted handler: a TargetedTouchDelegate, or a layer (its one-by-one handlers).
     template <class T>

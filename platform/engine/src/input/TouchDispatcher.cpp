@@ -48,7 +48,9 @@ class InputHooks : public LayerInputHooks {
     void unregisterKeypad(Layer* layer) override { KeypadDispatcher::getInstance()->removeDelegate(layer); }
 };
 
-void installInputHooks() {
+}  // namespace
+
+void TouchDispatcher::installFrameHooks() {
     static InputHooks hooks;
     setLayerInputHooks(&hooks);
     Director::getInstance()->setFrameInputStep([] {
@@ -57,9 +59,9 @@ void installInputHooks() {
     });
 }
 
+namespace {
 // Any program that links the dispatcher gets layer registration and the frame's input step.
-const bool kHooksInstalled = (installInputHooks(), true);
-
+const bool kHooksInstalled = (TouchDispatcher::installFrameHooks(), true);
 }  // namespace
 
 struct TouchDispatcher::Handler {
@@ -143,7 +145,10 @@ void TouchDispatcher::add(std::unique_ptr<Handler> h) {
     }
     if (find(h->key)) return h->ref = nullptr, void();
     if (h->ref) h->ref->retain();
-    insertSorted(h->targeted ? m_targeted : m_standard, std::move(h));
+    {
+        auto& list = h->targeted ? m_targeted : m_standard;  // chosen before `h` is moved from
+        insertSorted(list, std::move(h));
+    }
 }
 
 void TouchDispatcher::insertSorted(std::vector<std::unique_ptr<Handler>>& list, std::unique_ptr<Handler> h) {
@@ -246,7 +251,10 @@ void TouchDispatcher::applyPending() {
     m_toAdd.clear();
     for (auto& h : additions) {
         if (find(h->key)) continue;  // already retained for the pending entry; dropping it releases
-        insertSorted(h->targeted ? m_targeted : m_standard, std::move(h));
+        {
+            auto& list = h->targeted ? m_targeted : m_standard;  // chosen before `h` is moved from
+            insertSorted(list, std::move(h));
+        }
     }
 }
 
