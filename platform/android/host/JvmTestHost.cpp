@@ -63,9 +63,18 @@ std::vector<std::optional<std::string>> readStringArray(JNIEnv* env, jobjectArra
     return out;
 }
 
-// The VM exists before the first test, on the main thread, whenever a test uses this host.
-[[maybe_unused]] const bool g_registered =
-    (zelvaro::test::startupHooks().push_back([] { JvmTestHost::vm(); }), true);
+// Creates the VM before the first test, on the main thread, and fails the run when it cannot.
+// (Not at start-up: listing the tests needs no VM.)
+class JvmEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { ASSERT_NE(JvmTestHost::vm(), nullptr) << "no Java VM for the JNI tests"; }
+};
+
+// Whenever a test uses this host, the environment is installed (GoogleTest owns it).
+[[maybe_unused]] const bool g_registered = (zelvaro::test::startupHooks().push_back([] {
+    ::testing::AddGlobalTestEnvironment(new JvmEnvironment());
+}),
+                                            true);
 
 }  // namespace
 

@@ -130,8 +130,7 @@ class JniHelper {
         auto obj = callStaticObjectMethod(cls, method, sig, std::forward<Args>(args)...);
         return jstring2string(getEnv(), static_cast<jstring>(obj.get()));
     }
-    /// The returned String[]; a null array gives no element and a null element gives "". Empty on
-    /// failure.
+    /// The returned String[], a null element as "". Nullopt for a null array and on failure.
     template <class... Args>
     static std::optional<std::vector<std::string>> callStaticStringArrayMethod(const char* cls,
                                                                                const char* method,

@@ -19,7 +19,7 @@ struct RecordedCall {
 };
 
 /// The Java side for tests: one JVM per process, created on first use (and by a start-up hook of
-/// the test main when this library is linked) with the stand-in jar on its class path, and handed
+/// a GoogleTest environment when this library is linked) with the stand-in jar on its class path, and handed
 /// to engine::JniHelper. Tests script the stand-in's answers, make the library call out and read
 /// back what the stand-in recorded; they can also make the stand-in call the library's entries.
 ///
