@@ -44,6 +44,8 @@ TEST(ServicesThreads, WorkersReadWhileTheMainThreadWrites) {
         store.setIntegerForKey("round", i);
         store.setBoolForKey("dailyBonus", i % 2 == 0);
         if (i % 50 == 0) store.flush();
+        if (i % 50 == 25)
+            files.setPackagePath(package);  // a remount never pulls the archive from under a read
     }
     stop = true;
     for (auto& w : workers) w.join();

@@ -96,7 +96,7 @@ class FileUtils {
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_searchPaths;
-    std::unique_ptr<PackageArchive> m_package;
+    std::shared_ptr<const PackageArchive> m_package;  ///< shared so reads run outside the lock
     std::string m_packagePath;
     bool m_hasIndex = false;
     std::unordered_set<std::string> m_index;

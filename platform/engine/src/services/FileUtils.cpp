@@ -74,7 +74,7 @@ FileUtils::FileUtils() = default;
 FileUtils::~FileUtils() = default;
 
 bool FileUtils::setPackagePath(const std::string& zipPath) {
-    std::unique_ptr<PackageArchive> archive;
+    std::shared_ptr<const PackageArchive> archive;
     std::unordered_set<std::string> index;
     bool hasIndex = false;
     if (!zipPath.empty()) {
@@ -95,7 +95,7 @@ bool FileUtils::setPackagePath(const std::string& zipPath) {
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_package = std::move(archive);
+    m_package = std::move(archive);  // a read in progress keeps the old archive until it ends
     m_packagePath = m_package ? zipPath : std::string();
     m_hasIndex = hasIndex;
     m_index = std::move(index);
@@ -198,13 +198,16 @@ FileData FileUtils::getFileData(const std::string& path) const {
         logPrint(LogPriority::Error, "engine", "file %s not found in the search paths", path.c_str());
         return result;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_package) {
+    std::shared_ptr<const PackageArchive> package;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        package = m_package;
+    }
+    if (!package) {
         logPrint(LogPriority::Error, "engine", "file %s: no package is mounted", full.c_str());
         return result;
     }
-    // PackageArchive serialises its own access; holding our lock keeps the archive mounted meanwhile.
-    result.ok = m_package->readEntry(full, result.bytes);
+    result.ok = package->readEntry(full, result.bytes);
     return result;
 }
 

@@ -72,10 +72,9 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
         if (o->name == name && (!o->sender || o->sender == object)) matching.push_back(o);
     for (const auto& o : matching) {
         if (o->removed) continue;
+        // The snapshot keeps the record, and so the callable, alive even if it removes itself.
         if (o->callback) {
-            // Copy: the observer may remove itself, and with it the callable, while it runs.
-            auto callback = o->callback;
-            callback(object);
+            o->callback(object);
         } else {
             (o->target->*(o->selector))(object);
         }
