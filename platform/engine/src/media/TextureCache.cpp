@@ -21,7 +21,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     const std::string key = keyFor(name);
     auto it = m_textures.find(key);
     if (it != m_textures.end()) return it->second.get();
-    FileData data = FileUtils::getInstance().getFileData(key);
+    // One line for a missing picture: ours, not also the file layer's.
+    FileData data;
+    if (FileUtils::getInstance().isFileExist(key)) data = FileUtils::getInstance().getFileData(key);
     if (!data) {
         logPrint(LogPriority::Error, "engine", "texture \"%s\" not found", name.c_str());
         return nullptr;

@@ -4,12 +4,14 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace engine {
 
 struct FreeTypeFontMetrics::Face {
     FT_Face face = nullptr;
+    std::string bytes;  // the font file, for faces read from the package archive
     double unitsPerEm = 1.0;
     double lineHeightUnits = 0.0;
     std::unordered_map<char32_t, double> advanceUnits;
