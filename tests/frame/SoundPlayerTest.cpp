@@ -32,6 +32,8 @@ class SoundPlayerTest : public ::testing::Test {
     }
     void TearDown() override {
         engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(m_player.get());
+        m_player.reset();
+        frame();  // drains the pending releases
         engine::FileUtils::getInstance().setSearchPaths(m_savedSearchPaths);
         std::filesystem::remove_all(m_dir);
     }
