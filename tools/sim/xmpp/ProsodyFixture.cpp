@@ -139,6 +139,7 @@ bool ProsodyFixture::prepare() {
     std::filesystem::create_directories(m_folder + "/certs", ec);
     m_config = m_folder + "/prosody.cfg.lua";
     m_logFile = m_folder + "/prosody.log";
+    if (!writeConfiguration()) return false;
     for (const auto& [name, password] : m_options.users) {
         if (!addUser(name, password)) return false;
     }
@@ -216,7 +217,7 @@ bool ProsodyFixture::start(std::chrono::milliseconds timeout) {
             m_error = "no free port on 127.0.0.1";
             return false;
         }
-        if (!writeConfiguration() || !prepare()) return false;
+        if (!prepare()) return false;
     }
     // A port picked on the first start may be taken meanwhile by another process: pick another.
     for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
