@@ -65,7 +65,8 @@ class FileUtils {
     bool hasPackageIndex() const;
 
     /// Replaces the search paths (front first). Relative entries are package folders, absolute
-    /// ones disk folders; a trailing "/" is dropped.
+    /// ones disk folders; a trailing "/" is dropped and a repeated entry is kept once, in its
+    /// first place.
     void setSearchPaths(const std::vector<std::string>& paths);
     /// Appends one search path (or inserts it at the front); an entry already listed is not added twice.
     void addSearchPath(const std::string& path, bool front = false);
