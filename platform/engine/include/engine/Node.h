@@ -189,6 +189,9 @@ class Node : public Ref {
     void scheduleUpdate() { scheduleUpdateWithPriority(0); }
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
+    // The node is the target; its timers stop at cleanup. Timers of a node that was never on stage
+    // run at once; a node that left the stage keeps them paused until it enters again.
+
     /// Every frame (interval 0), or every `interval` seconds, forever.
     void schedule(SEL_SCHEDULE selector, float interval = 0.f);
     /// `repeat` more times after the first call (kRepeatForever: no end), the first after `delay`.

@@ -81,7 +81,7 @@ class Scheduler {
     struct TargetState;
 
     Timer* findTimer(const Ref* target, SEL_SCHEDULE selector, const std::string* key) const;
-    void addTimer(std::unique_ptr<Timer> timer, bool paused);
+    void addTimer(std::unique_ptr<Timer> timer);
     TargetState& targetState(Ref* target, bool paused);
     void dropTimer(Timer* timer);
     void dropUpdate(UpdateEntry* entry);

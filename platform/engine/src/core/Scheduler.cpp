@@ -37,9 +37,8 @@ struct Scheduler::Timer {
         if (selector) {
             (state->target->*selector)(elapsedTime);
         } else if (callback) {
-            // The timer may be dropped (and its callable with it) while the call runs.
-            auto keep = callback;
-            keep(elapsedTime);
+            // A timer dropped during the call stays allocated until the tick ends.
+            callback(elapsedTime);
         }
     }
 };
@@ -96,7 +95,7 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
     timer->delay = std::max(0.f, delay);
     timer->useDelay = delay > 0.f;
     timer->state = &targetState(target, paused);
-    addTimer(std::move(timer), paused);
+    addTimer(std::move(timer));
 }
 
 void Scheduler::schedule(std::function<void(float)> callback, Ref* target, const std::string& key,
@@ -116,10 +115,10 @@ void Scheduler::schedule(std::function<void(float)> callback, Ref* target, const
     timer->delay = std::max(0.f, delay);
     timer->useDelay = delay > 0.f;
     timer->state = &targetState(target, paused);
-    addTimer(std::move(timer), paused);
+    addTimer(std::move(timer));
 }
 
-void Scheduler::addTimer(std::unique_ptr<Timer> timer, bool) {
+void Scheduler::addTimer(std::unique_ptr<Timer> timer) {
     timer->state->timers.push_back(timer.get());
     m_newTimers.push_back(std::move(timer));
 }
@@ -321,8 +320,7 @@ void Scheduler::update(float dt) {
     for (std::size_t i = 0; i < updateCount; ++i) {
         UpdateEntry* u = m_updates[i].get();
         if (u->dead || u->state->paused) continue;
-        auto keep = u->callback;
-        keep(dt);
+        u->callback(dt);
     }
     m_ticking = false;
     compact();
