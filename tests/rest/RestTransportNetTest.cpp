@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Scene.h"
+#include "frame/BuildSettings.h"
+#include "frame/SessionValues.h"
+#include "rest/RestAuthToken.h"
+#include "rest/RestCommunication.h"
+#include "rest/RestNotificationCenter.h"
+#include "rest/RestStatusObject.h"
+#include "rest/RestUser.h"
+#include "webapisim/WebApiSimulator.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Collector : public engine::Ref {
+  public:
+    void handle(engine::Ref* object) { results.emplace_back(static_cast<RestResult*>(object)); }
+    std::vector<engine::RefPtr<RestResult>> results;
+};
+
+// The client against the web-API simulator over TLS on loopback.
+class RestTransportNetTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        webapisim::WebApiSimulator::Options options;
+        options.certificateFile = ZELVARO_SIM_SERVER_CERT;
+        options.privateKeyFile = ZELVARO_SIM_SERVER_KEY;
+        options.fixtureJson =
+            readFile(std::string(std::getenv("ZELVARO_SOURCE_DIR") ? std::getenv("ZELVARO_SOURCE_DIR")
+                                                                   : ZELVARO_TEST_SOURCE_DIR) +
+                     "/tests/fixtures/rest/webapi.json");
+        sim = std::make_unique<webapisim::WebApiSimulator>(options);
+        ASSERT_TRUE(sim->start()) << sim->lastError();
+        auto& settings = BuildSettings::sharedBuildSettings();
+        settings.setWebApiBaseAddress(sim->baseAddress());
+        settings.setCaBundlePath(ZELVARO_SIM_CA_CERT);
+        // A stalled server is given up after 2 s below 1 byte a second.
+        settings.setTransferLimits(5, 1, 2);
+        std::filesystem::remove(engine::FileUtils::getInstance().getWritablePath() + "cookie.txt");
+        SessionValues::sharedSessionValues()->sessionKey = "session-1001";
+
+        auto* director = engine::Director::getInstance();
+        if (!director->getRunningScene()) {
+            if (director->getSceneCount() == 0)
+                director->runWithScene(engine::Scene::create());
+            else
+                director->replaceScene(engine::Scene::create());
+            director->mainLoop(kFrame);
+        }
+        collector = engine::RefPtr<Collector>::adopt(new Collector());
+    }
+    void TearDown() override {
+        RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(collector.get());
+        engine::Director::getInstance()->mainLoop(kFrame);
+        sim->stop();
+        BuildSettings::sharedBuildSettings().restoreDefaults();
+        SessionValues::sharedSessionValues()->sessionKey.clear();
+    }
+    void collect(getType::type type) {
+        RestNotificationCenter::sharedNotificationCenter()->addObserverForGetType(
+            collector.get(), callfuncO_selector(Collector::handle), type, nullptr);
+    }
+    void collect(postType::type type) {
+        RestNotificationCenter::sharedNotificationCenter()->addObserverForPostType(
+            collector.get(), callfuncO_selector(Collector::handle), type, nullptr);
+    }
+    // Runs every queued request, then the frame that delivers the results.
+    void drain() {
+        while (client->performOneCycle()) {
+        }
+        engine::Director::getInstance()->mainLoop(kFrame);
+    }
+    template <class T>
+    T* result(std::size_t i) {
+        return i < collector->results.size() ? static_cast<T*>(collector->results[i].get()) : nullptr;
+    }
+
+    std::unique_ptr<webapisim::WebApiSimulator> sim;
+    std::unique_ptr<RestCommunication> client = RestCommunication::createWithoutWorker();
+    engine::RefPtr<Collector> collector;
+};
+
+TEST_F(RestTransportNetTest, EveryPostGoesBeforeAnyGetAndEachQueueKeepsItsOrder) {
+    collect(getType::Friends);
+    collect(getType::Missions);
+    collect(postType::SendChips);
+    collect(postType::RequestFriend);
+    client->getFriends();
+    client->sendSendChips(1002, "hi", 10);
+    client->getMissions();
+    client->sendRequestFriend(1004);
+    drain();
+    const auto requests = sim->requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].path, "/apiv1/user/sendChips");
+    EXPECT_EQ(requests[1].path, "/apiv1/user/requestFriend");
+    EXPECT_EQ(requests[2].path, "/apiv1/user/friends");
+    EXPECT_EQ(requests[3].path, "/apiv1/user/missions");
+    ASSERT_EQ(collector->results.size(), 4u);
+    EXPECT_TRUE(result<RestStatusObject>(0)->success);
+    EXPECT_EQ(SessionValues::sharedSessionValues()->friends.size(), 2u);
+    EXPECT_EQ(SessionValues::sharedSessionValues()->friends[1].name, "Carla \xC3\x89");
+    EXPECT_FALSE(client->performOneCycle());
+}
+
+TEST_F(RestTransportNetTest, TheCookieJarCarriesTheServersCookie) {
+    client->getFriends();
+    client->getMissions();
+    drain();
+    const auto requests = sim->requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("Cookie"), "");
+    EXPECT_NE(requests[1].header("Cookie").find("ZELVAROSIM=sim"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(engine::FileUtils::getInstance().getWritablePath() + "cookie.txt"));
+}
+
+TEST_F(RestTransportNetTest, HeadersKeyAndSession) {
+    BuildSettings::sharedBuildSettings().setDeviceLanguageProvider([] { return std::string("de"); });
+    client->getStats(1001);
+    client->sendGiveItem(301, 1002, 5);
+    drain();
+    const auto requests = sim->requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const auto& post = requests[0];
+    const auto& get = requests[1];
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.body, R"({"itemId":301,"receiverId":1002,"gameId":5})");
+    EXPECT_EQ(post.header("Accept-Language"), "de");
+    EXPECT_EQ(post.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(get.method, "GET");
+    EXPECT_EQ(get.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(get.queryParameter("api_key"), "kumbelqiwaxo");
+    EXPECT_EQ(get.queryParameter("PHPSESSID"), "session-1001");
+    EXPECT_EQ(get.header("User-Agent").rfind("libcurl/", 0), 0u);
+}
+
+TEST_F(RestTransportNetTest, LoginAndAWrongApiKey) {
+    collect(postType::Login);
+    client->sendLogin("alice@example.com", "alice-pass", true);
+    BuildSettings::sharedBuildSettings().setApiKey("wrongwrongxx");
+    client->sendLogin("alice@example.com", "alice-pass", true);
+    drain();
+    ASSERT_EQ(collector->results.size(), 2u);
+    auto* ok = result<RestAuthToken>(0);
+    EXPECT_TRUE(ok->success);
+    EXPECT_EQ(ok->token.auth_key, "auth-1001");
+    EXPECT_EQ(ok->token.session_id, "session-1001");
+    EXPECT_EQ(ok->token.user_id, 1001);
+    auto* refused = result<RestAuthToken>(1);
+    EXPECT_FALSE(refused->success);
+    EXPECT_EQ(refused->error.code, 403);
+    EXPECT_FALSE(sim->requests()[0].hasQueryParameter("PHPSESSID"));
+}
+
+TEST_F(RestTransportNetTest, ScriptedFailuresEndAsFailedResults) {
+    using webapisim::Failure;
+    using webapisim::FailureKind;
+    struct Case {
+        const char* name;
+        Failure failure;
+        int code;
+    };
+    const Case cases[] = {
+        {"error status with a JSON body",
+         Failure{FailureKind::ErrorCode, 503, R"({"code":503,"message":"busy"})"}, 503},
+        {"closed connection", Failure{FailureKind::CloseConnection}, 0},
+        {"HTML page", Failure{FailureKind::HtmlPage}, 0},
+        {"stall", Failure{FailureKind::Stall, 0, {}, -1, 20.0}, 0},
+    };
+    collect(getType::Friends);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearFailures();
+        sim->failRoute("user/friends", c.failure);
+        collector->results.clear();
+        SessionValues::sharedSessionValues()->friends.resize(1);
+        const auto start = std::chrono::steady_clock::now();
+        client->getFriends();
+        drain();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        ASSERT_EQ(collector->results.size(), 1u);
+        EXPECT_FALSE(result<RestStatusObject>(0)->success);
+        EXPECT_EQ(result<RestStatusObject>(0)->error.code, c.code);
+        EXPECT_TRUE(SessionValues::sharedSessionValues()->friends.empty());
+    }
+}
+
+TEST_F(RestTransportNetTest, APeerOutsideTheCaBundleIsRefused) {
+    // The system's authorities know nothing of the test CA.
+    const std::string systemBundle = "/etc/ssl/certs/ca-certificates.crt";
+    BuildSettings::sharedBuildSettings().setCaBundlePath(
+        std::filesystem::exists(systemBundle) ? systemBundle : std::string(ZELVARO_SIM_SERVER_CERT));
+    collect(getType::Friends);
+    client->getFriends();
+    drain();
+    ASSERT_EQ(collector->results.size(), 1u);
+    EXPECT_EQ(result<RestStatusObject>(0)->error.code, 0);
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(RestTransportNetTest, TheSharedClientsWorkerDeliversOnTheMainThread) {
+    collect(getType::UserInfo);
+    const auto serial = RestCommunication::sharedRestCommunication()->getInfo(1001);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (collector->results.empty() && std::chrono::steady_clock::now() < deadline) {
+        engine::Director::getInstance()->mainLoop(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(collector->results.size(), 1u);
+    auto* user = result<RestUser>(0);
+    EXPECT_TRUE(user->success);
+    EXPECT_EQ(user->user.username, "Alice");
+    EXPECT_EQ(user->requestSerial, serial);
+}
+
+}  // namespace
