@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Scheduler;
+
 /// The picture client: requests are performed one at a time by libcurl on a worker thread of the
 /// client's own, and each completion is delivered on the main thread at the start of the next
 /// frame after the transfer ended (through the scheduler's queue of main-thread functions).
@@ -20,6 +22,7 @@ namespace engine {
 /// name; only http and https are spoken. A request whose URL carries a query is logged without it.
 class HttpClient {
   public:
+    /// The client, made on first use (on the main thread: it takes the director's scheduler).
     static HttpClient* getInstance();
 
     /// Queues the request (retained until its completion has been delivered). Main thread.
@@ -56,6 +59,7 @@ class HttpClient {
     int m_readTimeout = 60;
     std::size_t m_maxResponseSize = 16u << 20;
     std::string m_caBundle;
+    Scheduler* m_scheduler;  // the director's, taken on the main thread
     std::thread m_worker;
 };
 

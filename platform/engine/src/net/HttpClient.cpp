@@ -41,7 +41,7 @@ HttpClient* HttpClient::getInstance() {
     return client;
 }
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient() : m_scheduler(Director::getInstance()->getScheduler()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_worker = std::thread([this] { run(); });
     m_worker.detach();
@@ -106,7 +106,7 @@ void HttpClient::run() {
         auto* response = HttpResponse::createForRequest(request);
         request->release();
         perform(request, response);
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([this, response] {
+        m_scheduler->performFunctionInMainThread([this, response] {
             response->getHttpRequest()->complete(this, response);
             response->release();
         });
