@@ -60,6 +60,18 @@ TEST_F(TCPLinkTest, AFrameSplitAtEveryByteArrivesWhole) {
     EXPECT_EQ(p->get<2>().second, "flop");
 }
 
+TEST_F(TCPLinkTest, TheLargestFrameArrivesOverManyReads) {
+    observePacket(packetType::Type1);
+    connectAndGreet();
+    const std::string text(65533, 'q');
+    ASSERT_TRUE(server.send(Fixture::frame(1, bytes({0xFF, 0xFD}) + text) + Fixture::frame(5)));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("Packet1") == 1; }));
+    auto* p = dynamic_cast<PacketOf<packetType::Type1>*>(recorder->objects.back().get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getLength(), 65535u);
+    EXPECT_EQ(p->get<0>().second, text);
+}
+
 TEST_F(TCPLinkTest, WrongGreetingEndsTheConnectionWithALogLineAndReconnects) {
     engine::LogCapture log;
     connect();
