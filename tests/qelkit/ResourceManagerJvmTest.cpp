@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <cmath>
+
+#include "PlaceholderGenerator.h"
 #include "QelkitTestSupport.h"
+#include "engine/Texture2D.h"
 
 using namespace qelkit;
 using namespace qelkittest;
@@ -105,6 +110,66 @@ TEST_F(ResourceManagerTest, PackageWithoutIndexOrArchiveHoldsNothing) {
     std::string withIndex = writePackage("withindex", {{"assets/a.png", "x"}});
     EXPECT_FALSE(rm->fileExistsInZip("", withIndex));
     EXPECT_TRUE(rm->fileExistsInZip("assets/a.png", withIndex));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResourceManagerTest, BuiltPackageHoldsTheManifestForEveryTierWithFontsAndSounds) {
+    const char* src = std::getenv("ZELVARO_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    resgen::PlaceholderGenerator manifest("");
+    ASSERT_TRUE(manifest.readPictureManifest(std::string(src) + "/resources/pictures.manifest"))
+        << manifest.getError();
+    ASSERT_FALSE(manifest.getPictures().empty());
+
+    ResourceManager* rm = ResourceManager::getInstance();
+    const auto tiers = resgen::PlaceholderGenerator::defaultTiers();
+    ASSERT_EQ(tiers.size(), 3u);
+    EXPECT_FLOAT_EQ(tiers[0].scale, 2.5f);
+    EXPECT_FLOAT_EQ(tiers[1].scale, 5.f / 3.f);
+    EXPECT_FLOAT_EQ(tiers[2].scale, 1.f);
+    for (const auto& tier : tiers) {
+        for (const auto& picture : manifest.getPictures()) {
+            std::string path = tier.folder + "/" + picture.name;
+            ASSERT_TRUE(rm->fileExists(path)) << path;
+            engine::FileData png = engine::FileUtils::getInstance().getFileData("assets/" + path);
+            unsigned w = 0, h = 0;
+            bool alpha = false;
+            std::string error;
+            ASSERT_TRUE(engine::Texture2D::decodePng(reinterpret_cast<const unsigned char*>(png.bytes.data()),
+                                                     png.bytes.size(), w, h, alpha, error))
+                << path << ": " << error;
+            EXPECT_EQ(w, static_cast<unsigned>(std::max(1.f, std::round(picture.width * tier.scale))))
+                << path;
+            EXPECT_EQ(h, static_cast<unsigned>(std::max(1.f, std::round(picture.height * tier.scale))))
+                << path;
+        }
+    }
+    for (const char* file : {"fonts/Open Sans Regular.ttf", "fonts/Open Sans Bold.ttf", "sfx/deal.ogg",
+                             "sfx/win.ogg", "de.lproj/Localizable.strings.plist",
+                             "en.lproj/Localizable.strings.plist", "es.lproj/Localizable.strings.plist"})
+        EXPECT_TRUE(rm->fileExists(file)) << file;
+}
+
+struct ManifestLine {
+    const char* line;
+    bool ok;
+};
+
+TEST(PictureManifest, LinesNeedANameASizeAndAColour) {
+    const ManifestLine cases[] = {
+        {"button.png 120 40 c8a03c", true},  {"spinner.png 32 32 ffffffc0", true},
+        {"button.png 120 40", false},        {"button.png 120 40 c8a03", false},
+        {"button.png -1 40 c8a03c", false},  {"button.png 120 40 zzzzzz", false},
+        {"../x.png 10 10 000000", false},    {"button.png 120 40 c8a03c extra", false},
+        {"big.png 100000 10 000000", false},
+    };
+    for (const auto& c : cases) {
+        resgen::PlaceholderGenerator::Picture p;
+        EXPECT_EQ(resgen::PlaceholderGenerator::parsePictureLine(c.line, p), c.ok) << c.line;
+    }
 }
 
 }  // namespace
