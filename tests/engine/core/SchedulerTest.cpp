@@ -133,6 +133,20 @@ TEST_F(SchedulerTest, ReschedulingChangesTheIntervalOnly) {
     EXPECT_EQ(counter->ticks, 3);
 }
 
+TEST_F(SchedulerTest, RepeatedScheduleOnceInOneFrameFiresOnce) {
+    std::vector<std::string> journal;
+    RefPtr<TimedNode> node = TimedNode::create();
+    node->name = "n";
+    node->journal = &journal;
+    for (int i = 0; i < 3; ++i) node->scheduleOnce(schedule_selector(TimedNode::first), 0.f);
+    EXPECT_EQ(director()->getScheduler()->timerCount(), 1u);
+    frames(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"n.first"}));
+    node->scheduleOnce(schedule_selector(TimedNode::first), 0.f);
+    frames(1);
+    EXPECT_EQ(journal.size(), 2u) << "a one-shot that has fired can be scheduled again";
+}
+
 TEST_F(SchedulerTest, TargetKeptAliveWhileScheduledAndFreedAfter) {
     struct Watched : Counter {
         bool* gone;
