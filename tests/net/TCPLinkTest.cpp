@@ -158,6 +158,24 @@ TEST_F(TCPLinkTest, DisconnectStopsReconnecting) {
     EXPECT_EQ(recorder->count(TCPNotificationCenter::kFailedConnectNotification), 0);
 }
 
+TEST_F(TCPLinkTest, DisconnectDuringARunOfFailedAttemptsEndsIt) {
+    server.refuseConnections();
+    const unsigned before = handler()->getAttemptCount();
+    connect();
+    ASSERT_TRUE(waitUntil([&] { return handler()->getAttemptCount() >= before + 2; }));
+    handler()->publicDisconnect();
+    ASSERT_TRUE(waitUntil([] { return !handler()->isWanted(); }));
+    for (int i = 0; i < 5; ++i) frame();
+    const unsigned attempts = handler()->getAttemptCount();
+    const int failures = recorder->count(TCPNotificationCenter::kFailedConnectNotification);
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(handler()->getAttemptCount(), attempts);
+    EXPECT_EQ(recorder->count(TCPNotificationCenter::kFailedConnectNotification), failures);
+}
+
 TEST_F(TCPLinkTest, KeptMessageIsNeverTheGreetingAnswerAPingAuthOrRole) {
     auto* writer = TCPWriter::sharedTCPWriter();
     auto* communication = TCPCommunication::sharedTCPCommunication();
