@@ -1,11 +1,8 @@
 #include "standin/JvmTestHost.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <mutex>
 
-#include "TestHooks.h"
 #include "engine/Log.h"
 
 namespace standin {
@@ -62,19 +59,6 @@ std::vector<std::optional<std::string>> readStringArray(JNIEnv* env, jobjectArra
     }
     return out;
 }
-
-// Creates the VM before the first test, on the main thread, and fails the run when it cannot.
-// (Not at start-up: listing the tests needs no VM.)
-class JvmEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override { ASSERT_NE(JvmTestHost::vm(), nullptr) << "no Java VM for the JNI tests"; }
-};
-
-// Whenever a test uses this host, the environment is installed (GoogleTest owns it).
-[[maybe_unused]] const bool g_registered = (zelvaro::test::startupHooks().push_back([] {
-    ::testing::AddGlobalTestEnvironment(new JvmEnvironment());
-}),
-                                            true);
 
 }  // namespace
 

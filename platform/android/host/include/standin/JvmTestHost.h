@@ -18,10 +18,11 @@ struct RecordedCall {
     std::vector<std::optional<std::string>> args;  ///< as texts; nullopt for a null argument
 };
 
-/// The Java side for tests: one JVM per process, created on first use (and by a start-up hook of
-/// a GoogleTest environment when this library is linked) with the stand-in jar on its class path, and handed
-/// to engine::JniHelper. Tests script the stand-in's answers, make the library call out and read
-/// back what the stand-in recorded; they can also make the stand-in call the library's entries.
+/// The Java side on the host: one JVM per process, created on first use with the stand-in jar on
+/// its class path and handed to engine::JniHelper (in tests, by a GoogleTest environment before the
+/// first test, when zelvaro_jvm_test_host is linked). Tests and the host runner script the
+/// stand-in's answers, make the library call out and read back what the stand-in recorded; they can
+/// also make the stand-in call the library's entries.
 ///
 /// Answers are keyed "SimpleClassName.method", as documented on each Java method.
 class JvmTestHost {
