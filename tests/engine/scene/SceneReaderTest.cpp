@@ -438,6 +438,12 @@ TEST_F(SceneReaderTest, MalformedDocumentsGiveNullAndOneLogLine) {
             "root":{"class":"Node","animated":{"a":{"rotation":[{"time":1,"value":1},{"time":0,"value":0}]}}}})"},
         {"chain to unknown timeline",
          R"({"format":"zelvaro-scene","version":1,"sequences":[{"name":"a","duration":1,"next":"b"}],"root":{"class":"Node"}})"},
+        {"sub-file by disk path",
+         R"({"format":"zelvaro-scene","version":1,"root":{"class":"SceneFile","properties":[
+            {"name":"sceneFile","type":"sceneFile","value":"/dev/zero"}]}})"},
+        {"sub-file out of the search paths",
+         R"({"format":"zelvaro-scene","version":1,"root":{"class":"SceneFile","properties":[
+            {"name":"sceneFile","type":"sceneFile","value":"../scene/SubPanel.ccbi"}]}})"},
         {"sub-file missing",
          R"({"format":"zelvaro-scene","version":1,"root":{"class":"SceneFile","properties":[
             {"name":"sceneFile","type":"sceneFile","value":"Missing.ccbi"}]}})"},

@@ -18,7 +18,8 @@ class SceneAnimationManagerDelegate;
 ///
 /// The reader makes one manager per document and keeps it as the root node's user object. A
 /// timeline runs on the frame loop (through the root node's timers, so it pauses while the root is
-/// off stage). The manager does not keep its nodes alive: the root owns it and them.
+/// off stage). The manager does not keep its nodes alive: the root owns it and them, so a node a
+/// timeline animates stays in the document's tree while the manager may play it.
 /// Main thread only.
 class SceneAnimationManager : public Ref {
   public:

@@ -135,6 +135,13 @@ Node* SceneReader::readFile(const std::string& name) {
 }
 
 Node* SceneReader::readSubFile(const std::string& fileName) {
+    // A scene file names other resources only: never a disk path or a way out of the search paths.
+    if (fileName.empty() || fileName.front() == '/' || fileName == ".." || fileName.rfind("../", 0) == 0 ||
+        fileName.find("/../") != std::string::npos ||
+        (fileName.size() >= 3 && fileName.compare(fileName.size() - 3, 3, "/..") == 0)) {
+        fail("sub-file '" + fileName + "' is not a resource name");
+        return nullptr;
+    }
     if (std::find(m_fileStack.begin(), m_fileStack.end(), fileName) != m_fileStack.end()) {
         fail("'" + fileName + "' includes itself");
         return nullptr;
