@@ -138,6 +138,8 @@ void WebApiSimulator::serve(int fd) {
         m_openSockets.erase(fd);
         return;
     }
+    // Small replies go out at once rather than waiting for the client's delayed acknowledgement.
+    socket.set_option(tcp::no_delay(true), ec);
     beast::ssl_stream<tcp::socket&> stream(socket, m_impl->ssl);
     stream.handshake(asio::ssl::stream_base::server, ec);
     beast::flat_buffer buffer;
