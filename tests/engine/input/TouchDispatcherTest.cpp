@@ -148,6 +148,10 @@ class TouchLayer : public Layer {
     }
     void ccTouchEnded(Touch*, Event*) override { ++ended; }
     void keyBackClicked() override { ++backs; }
+    void ccTouchesBegan(const std::set<Touch*>& touches, Event*) override {
+        allAtOnce += static_cast<int>(touches.size());
+    }
+    int allAtOnce = 0;
     Point seen, seenInView;
     int began = 0, ended = 0, backs = 0;
 };
@@ -168,6 +172,11 @@ TEST_F(TouchRouting, LayersRegisterByTheirFlagsWhileRunning) {
     EXPECT_EQ(layer->ended, 1);
     EXPECT_EQ(layer->seen, Point(100.f, 60.f));
     EXPECT_EQ(layer->seenInView, Point(100.f, 320.f - 60.f));  // view space: origin top left
+
+    layer->setTouchMode(TouchMode::AllAtOnce);  // now a standard handler
+    tap(2, {100.f, 60.f});
+    EXPECT_EQ(layer->began, 1);
+    EXPECT_EQ(layer->allAtOnce, 1);
 
     RefPtr<TouchLayer> keep(layer);
     layer->removeFromParent();
