@@ -321,6 +321,7 @@ TEST_F(XMPPConnectionTest, AfterTheServerComesBackTheClientAsksEvery5sThenLogsIn
     ASSERT_TRUE(waitFor([this] { return !link->isConnected(); }));
     // Down: each answered request starts an attempt that fails, and the cycle repeats.
     ASSERT_TRUE(waitFor([this] { return requestTimes.size() >= 2; }, 20s));
+    EXPECT_GE(requestTimes[1] - requestTimes[0], 5.0 - 0.05) << "at most one request every 5 s";
     EXPECT_FALSE(link->isConnected());
     ASSERT_TRUE(server->start()) << server->error();
     ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, 30s)) << server->log();
