@@ -27,17 +27,20 @@ TCPConnectionHandler* TCPConnectionHandler::sharedTCPConnectionHandler() {
 
 TCPConnectionHandler::TCPConnectionHandler()
     : m_work(asio::make_work_guard(m_io)), m_resolver(m_io), m_retryTimer(m_io) {
-    m_thread = std::thread([this] {
-        for (;;) {
-            try {
-                m_io.run();
-                return;
-            } catch (const std::exception& e) {
-                engine::logPrint(engine::LogPriority::Error, "TCP", "I/O thread: %s", e.what());
-            }
-        }
-    });
+    m_thread = std::thread([this] { runInThread(); });
     m_thread.detach();
+}
+
+void TCPConnectionHandler::runInThread() {
+    // A handler that throws must not take the link down with it.
+    for (;;) {
+        try {
+            m_io.run();
+            return;
+        } catch (const std::exception& e) {
+            engine::logPrint(engine::LogPriority::Error, "TCP", "I/O thread: %s", e.what());
+        }
+    }
 }
 
 std::shared_ptr<TCPConnectionHandler::Socket> TCPConnectionHandler::getSocket() const {
@@ -172,7 +175,7 @@ void TCPConnectionHandler::startResolve(unsigned generation) {
                                  });
     } catch (const std::exception& e) {
         engine::logPrint(engine::LogPriority::Warn, "TCP", "resolve not started: %s", e.what());
-        failedAttempt(generation, false);
+        failedAttempt(false);
     }
 }
 
@@ -186,7 +189,7 @@ void TCPConnectionHandler::resolve_handler(const boost::system::error_code& erro
     }
     if (error || results.empty()) {
         engine::logPrint(engine::LogPriority::Warn, "TCP", "resolve failed: %s", error.message().c_str());
-        failedAttempt(generation, false);
+        failedAttempt(false);
         return;
     }
     if (socket->is_open()) return;
@@ -211,7 +214,7 @@ void TCPConnectionHandler::connect_handler(const boost::system::error_code& erro
     }
     if (error) {
         engine::logPrint(engine::LogPriority::Warn, "TCP", "connect failed: %s", error.message().c_str());
-        failedAttempt(generation, true);
+        failedAttempt(true);
         return;
     }
     boost::system::error_code ignored;
@@ -221,7 +224,7 @@ void TCPConnectionHandler::connect_handler(const boost::system::error_code& erro
     TCPWriter::sharedTCPWriter()->sendMessages();
 }
 
-void TCPConnectionHandler::failedAttempt(unsigned /*generation*/, bool disconnected) {
+void TCPConnectionHandler::failedAttempt(bool disconnected) {
     auto* centre = TCPNotificationCenter::sharedNotificationCenter();
     centre->postNotificationIdentifier(TCPNotificationCenter::kFailedConnectNotification);
     if (disconnected) centre->postNotificationIdentifier(TCPNotificationCenter::kDisconnectNotification);

@@ -62,11 +62,14 @@ class TCPConnectionHandler {
 
   private:
     TCPConnectionHandler();
+    /// The I/O thread: runs the service until the process ends.
+    void runInThread();
     void doConnectTo(const std::string& host, int port, int serverId);
     void doRestart();
     void doDisconnect();
     void startResolve(unsigned generation);
-    void failedAttempt(unsigned generation, bool disconnected);
+    /// Reports a failed attempt (and the lost connection) and starts the next one.
+    void failedAttempt(bool disconnected);
     void askForNoConnectionPopup();
 
     boost::asio::io_context m_io;
