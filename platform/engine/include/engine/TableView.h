@@ -42,6 +42,8 @@ class TableView : public ScrollView {
     TableViewCell* dequeueCell();
     /// Asks for row `idx` again.
     void updateCellAtIndex(unsigned idx);
+    /// The data source gained or lost row `idx`: rows, sizes and positions are read again and the
+    /// content offset is kept.
     void insertCellAtIndex(unsigned idx);
     void removeCellAtIndex(unsigned idx);
 
