@@ -94,6 +94,8 @@ class RestImageTest : public testing::Test {
         loader = engine::RefPtr<Loader>::adopt(new Loader(&sent));
     }
     void TearDown() override {
+        // Queued requests keep the loader alive until served; drop the ones no test completed.
+        loader->clearBufferedImageLoaderQueue();
         RestImage::setRequestSender(nullptr);
         SessionValues::sharedSessionValues()->sessionKey.clear();
         engine::Director::getInstance()->mainLoop(kFrame);

@@ -53,7 +53,14 @@ class RestTransportNetTest : public testing::Test {
         settings.setCaBundlePath(ZELVARO_SIM_CA_CERT);
         // A stalled server is given up after 2 s below 1 byte a second.
         settings.setTransferLimits(5, 1, 2);
-        std::filesystem::remove(engine::FileUtils::getInstance().getWritablePath() + "cookie.txt");
+        // ctest runs the cases of this binary in parallel: each gets a cookie jar of its own.
+        auto& files = engine::FileUtils::getInstance();
+        originalWritablePath = files.getWritablePath();
+        const std::string own =
+            originalWritablePath + testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::filesystem::create_directories(own);
+        std::filesystem::remove(own + "cookie.txt");
+        files.setWritablePath(own);
         SessionValues::sharedSessionValues()->sessionKey = "session-1001";
 
         auto* director = engine::Director::getInstance();
@@ -70,6 +77,7 @@ class RestTransportNetTest : public testing::Test {
         RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(collector.get());
         engine::Director::getInstance()->mainLoop(kFrame);
         sim->stop();
+        engine::FileUtils::getInstance().setWritablePath(originalWritablePath);
         BuildSettings::sharedBuildSettings().restoreDefaults();
         SessionValues::sharedSessionValues()->sessionKey.clear();
     }
@@ -93,6 +101,7 @@ class RestTransportNetTest : public testing::Test {
     }
 
     std::unique_ptr<webapisim::WebApiSimulator> sim;
+    std::string originalWritablePath;
     std::unique_ptr<RestCommunication> client = RestCommunication::createWithoutWorker();
     engine::RefPtr<Collector> collector;
 };
