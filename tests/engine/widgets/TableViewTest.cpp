@@ -157,3 +157,48 @@ TEST_F(Tables, DragScrollsWithinRangeAndClipsToTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScrollWatcher : public ScrollViewDelegate {
+  public:
+    void scrollViewDidScroll(ScrollView*) override { ++scrolled; }
+    void scrollViewDidZoom(ScrollView*) override { ++zoomed; }
+    int scrolled = 0, zoomed = 0;
+};
+
+TEST_F(Tables, BouncingContentSpringsBackAfterRelease) {
+    ScrollView* view = ScrollView::create(Size(100.f, 100.f));
+    view->setContentSize(Size(100.f, 300.f));
+    view->setDirection(ScrollView::Direction::Vertical);
+    view->setContentOffset(view->getMinContainerOffset());
+    ScrollWatcher watcher;
+    view->setDelegate(&watcher);
+    scene->addChild(view);
+    EXPECT_EQ(view->getMinContainerOffset(), Point(0.f, -200.f));
+    EXPECT_EQ(view->getMaxContainerOffset(), Point(0.f, 0.f));
+
+    auto* touches = TouchDispatcher::getInstance();
+    touches->injectTouchBegan(1, {50.f, 50.f});
+    touches->injectTouchMoved(1, {80.f, 20.f});  // down by 30, past the start; x is ignored
+    frames(1);
+    EXPECT_EQ(view->getContentOffset(), Point(0.f, -230.f));
+    EXPECT_TRUE(view->isDragging());
+    touches->injectTouchEnded(1, {80.f, 20.f});
+    frames(1);
+    EXPECT_TRUE(view->isAnimating());
+    frames(12);
+    EXPECT_EQ(view->getContentOffset(), Point(0.f, -200.f));
+    EXPECT_GE(watcher.scrolled, 3);
+    view->setZoomScale(2.f);
+    EXPECT_EQ(watcher.zoomed, 1);
+    EXPECT_EQ(view->getMinContainerOffset(), Point(-100.f, -500.f));
+
+    // An invisible view claims nothing.
+    view->setVisible(false);
+    touches->injectTouchBegan(2, {50.f, 50.f});
+    frames(1);
+    EXPECT_FALSE(view->isDragging());
+}
+
+}  // namespace
