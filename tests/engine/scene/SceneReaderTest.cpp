@@ -271,6 +271,48 @@ TEST_F(SceneReaderTest, SelectorsAreResolvedByTheirTargetAndWired) {
     EXPECT_EQ(owner->menuTaps, 1);
 }
 
+/// The reader's own listeners, asked when the nodes themselves do not take part.
+class ReaderListeners : public MemberVariableAssigner, public SelectorResolver, public NodeLoaderListener {
+  public:
+    bool onAssignCCBMemberVariable(Ref* target, const char* name, Node*) override {
+        members.push_back(std::string(name) + (target ? "@target" : "@none"));
+        return true;
+    }
+    bool onAssignCCBCustomProperty(Ref*, const char* name, const SceneValue& value) override {
+        custom.push_back(std::string(name) + "=" + value.getStringValue());
+        return true;
+    }
+    SEL_MenuHandler onResolveCCBCCMenuItemSelector(Ref*, const char* name) override {
+        resolved.emplace_back(name);
+        return nullptr;
+    }
+    SEL_CCControlHandler onResolveCCBCCControlSelector(Ref*, const char*) override { return nullptr; }
+    void onNodeLoaded(Node* node, NodeLoader*) override { loaded.push_back(node->getTag()); }
+
+    std::vector<std::string> members, custom, resolved;
+    std::vector<int> loaded;
+};
+
+TEST_F(SceneReaderTest, ReaderListenersTakeWhatTheNodesDoNot) {
+    ReaderListeners listeners;
+    SceneReader* reader = SceneReader::create(library.get(), &listeners, &listeners, &listeners);
+    Node* node =
+        reader->readNodeGraphFromData(R"({"format":"zelvaro-scene","version":1,"root":{"class":"Node",
+        "properties":[{"name":"tag","type":"integer","value":1}],
+        "children":[
+          {"class":"Node","member":{"name":"a","assign":"root"},"properties":[{"name":"tag","type":"integer","value":2}],
+           "customProperties":[{"name":"speed","value":3}]},
+          {"class":"MenuItemImage","member":{"name":"b","assign":"owner"},
+           "properties":[{"name":"tag","type":"integer","value":3},
+                         {"name":"block","type":"block","value":{"selector":"onTap","target":"root"}}]}]}})",
+                                      "listeners.ccbi");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(listeners.members, (std::vector<std::string>{"a@target", "b@none"}));
+    EXPECT_EQ(listeners.custom, (std::vector<std::string>{"speed=3"}));
+    EXPECT_EQ(listeners.resolved, (std::vector<std::string>{"onTap"}));
+    EXPECT_EQ(listeners.loaded, (std::vector<int>{2, 3, 1}));  // children first, the root last
+}
+
 TEST_F(SceneReaderTest, UnresolvedSelectorIsLoggedAndLeavesNoHandler) {
     LogCapture log;
     Node* node =
