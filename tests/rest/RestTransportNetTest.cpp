@@ -12,10 +12,17 @@
 #include "frame/BuildSettings.h"
 #include "frame/SessionValues.h"
 #include "rest/RestAuthToken.h"
+#include "rest/RestAvatarPreview.h"
 #include "rest/RestCommunication.h"
+#include "rest/RestJabberInfo.h"
 #include "rest/RestNotificationCenter.h"
+#include "rest/RestPokerServer.h"
+#include "rest/RestShopCategories.h"
+#include "rest/RestShopItemList.h"
 #include "rest/RestStatusObject.h"
 #include "rest/RestUser.h"
+#include "rest/RestUserLevel.h"
+#include "rest/RestUserStats.h"
 #include "webapisim/WebApiSimulator.h"
 
 namespace {
@@ -27,6 +34,22 @@ std::string readFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The success flag every result kind begins with.
+template <class... Kinds>
+bool succeededAs(const RestResult* result) {
+    bool success = false;
+    ((dynamic_cast<const Kinds*>(result) ? (success = dynamic_cast<const Kinds*>(result)->success, true)
+                                         : false) ||
+     ...);
+    return success;
+}
+
+bool succeeded(const RestResult* result) {
+    return succeededAs<RestStatusObject, RestAuthToken, RestUser, RestUserLevel, RestUserStats,
+                       RestJabberInfo, RestAvatarPreview, RestPokerServer, RestShopItemList,
+                       RestShopCategories>(result);
 }
 
 class Collector : public engine::Ref {
@@ -209,6 +232,66 @@ TEST_F(RestTransportNetTest, ScriptedFailuresEndAsFailedResults) {
         EXPECT_EQ(result<RestStatusObject>(0)->error.code, c.code);
         EXPECT_TRUE(SessionValues::sharedSessionValues()->friends.empty());
     }
+}
+
+TEST_F(RestTransportNetTest, TheSimulatorAnswersEveryRequest) {
+    for (int t = 0; t <= postType::UpdatePushTags; ++t) collect(static_cast<postType::type>(t));
+    for (int t = 0; t <= getType::FacebookLogin; ++t) collect(static_cast<getType::type>(t));
+    SessionValues::sharedSessionValues()->pushDeviceToken = "device-token";
+    RestCommunication& r = *client;
+    r.sendSendChips(1002, "for you", 100);
+    r.sendGiveItem(301, 1002, 5);
+    r.sendGiveItemToTable(301, 5);
+    r.sendReportAbuse(1002, "rude", "insult");
+    r.sendRegisterUser("carl", "carl@example.com", "m", "Carl", "C", "Berlin", "DE", "1990-01-01", "pw");
+    r.sendConvertUser("carl", "carl@example.com", "Carl", "C", "Berlin", "DE", "1990-01-01", "pw");
+    r.sendLogin("alice@example.com", "alice-pass", false);
+    r.sendRegisterGuest("f");
+    r.sendLostPassword("alice@example.com");
+    r.sendChangePassword("alice-pass");
+    r.sendRequestFriend(1004);
+    r.sendAcceptFriend(1005);
+    r.sendRejectFriend(1005);
+    r.sendDeleteFriend(1002);
+    r.sendUserAvatar({301}, true);
+    r.sendInviteFriends({{"dora", "dora@example.com"}}, "join me");
+    r.sendInviteFriend("dora", "dora@example.com", "join me");
+    r.sendJoinTable(1002, 17);
+    r.sendShopAvatar({301}, {302});
+    r.sendRemoveInvite(31);
+    r.sendResendInvite(31);
+    r.sendGetPokerServer();
+    r.sendUpdatePushTags();
+    r.getInfo(1001);
+    r.getLevel(1001);
+    r.getStats(1001);
+    r.getFriends();
+    r.getPendingFriends();
+    r.getMissions();
+    r.getRewards();
+    r.getShopCategories();
+    r.getTableCategories();
+    r.getShopItemsForCategory(3);
+    r.getEquippedItems();
+    r.getJabberInfo();
+    r.sendFacebookLogin("fb-token_1");
+    drain();
+    SessionValues::sharedSessionValues()->pushDeviceToken.clear();
+    EXPECT_EQ(sim->requests().size(), 36u);
+    ASSERT_EQ(collector->results.size(), 36u);
+    for (std::size_t i = 0; i < collector->results.size(); ++i) {
+        EXPECT_TRUE(succeeded(collector->results[i].get()))
+            << "result " << i << " for " << sim->requests()[i].path;
+    }
+    EXPECT_EQ(SessionValues::sharedSessionValues()->pendingFriendsIn.size(), 1u);
+    ASSERT_TRUE(SessionValues::sharedSessionValues()->equippedItems);
+    EXPECT_EQ(SessionValues::sharedSessionValues()->equippedItems->items.size(), 1u);
+    ASSERT_TRUE(SessionValues::sharedSessionValues()->shopCategories);
+    EXPECT_EQ(SessionValues::sharedSessionValues()->shopCategories->levelOneNames.size(), 2u);
+    SessionValues::sharedSessionValues()->equippedItems.reset();
+    SessionValues::sharedSessionValues()->shopCategories.reset();
+    SessionValues::sharedSessionValues()->tableCategories.reset();
+    SessionValues::sharedSessionValues()->jabberInfo.reset();
 }
 
 TEST_F(RestTransportNetTest, APeerOutsideTheCaBundleIsRefused) {

@@ -212,7 +212,9 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
                           {"username", "Guest" + std::to_string(newId)},
                           {"chips", "1000"},
                           {"chips_wf", 1000}};
-        m_data["users"].emplace_object()[std::to_string(newId)] = user;
+        json::value& users = m_data["users"];
+        if (!users.is_object()) users = json::object{};
+        users.as_object()[std::to_string(newId)] = user;
         return jsonReply(200, json::object{{"auth_key", "guest-auth-" + std::to_string(newId)},
                                            {"session_id", session},
                                            {"user_id", newId},
