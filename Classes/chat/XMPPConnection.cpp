@@ -126,10 +126,9 @@ void XMPPConnection::joinTable(int tableId) {
     std::lock_guard lock(m_mutex);
     m_tableId = tableId;
     if (!m_attemptRunning || m_stopAttempt) return;
-    const std::string roomJid = "table_" + std::to_string(tableId) + "@conference." + m_chatHost + "/" + nick;
-    m_commands.push_back([this, roomJid] {
+    m_commands.push_back([this, tableId, nick] {
         exitRoom();
-        enterRoom(roomJid);
+        enterRoom("table_" + std::to_string(tableId) + "@conference." + m_chatHost + "/" + nick);
     });
 }
 
@@ -218,8 +217,8 @@ bool XMPPConnection::runAttempt(const LoginData& data) {
         std::lock_guard lock(m_mutex);
         if (m_connected || !m_connectRequested || m_stopAttempt || m_shuttingDown) return false;
         m_lossReported = false;
-        m_chatHost = data.jabberHost;
     }
+    m_chatHost = data.jabberHost;
     // A failed chat-login-data reply leaves the record empty: the chat stays offline.
     if (data.boshUrl.size() < kMinimumBoshUrlLength) {
         engine::logPrint(engine::LogPriority::Info, kTag, "no chat login data: staying offline");

@@ -139,10 +139,10 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     int m_threads = 0;
     std::optional<LoginData> m_pendingStart;
     std::vector<Command> m_commands;
-    /// The chat host of the running attempt, for room JIDs.
-    std::string m_chatHost;
 
     // Connection thread only.
+    /// The chat host of the running attempt, for room JIDs.
+    std::string m_chatHost;
     std::unique_ptr<gloox::Client> m_client;
     std::unique_ptr<gloox::MUCRoom> m_room;
     gloox::MessageSession* m_session = nullptr;

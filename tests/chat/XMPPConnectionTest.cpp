@@ -290,12 +290,25 @@ TEST_F(XMPPConnectionTest, SecondConnectWhileAnAttemptRunsIsIgnored) {
 }
 
 TEST_F(XMPPConnectionTest, WithoutLoginDataTheAttemptEndsAndNothingIsRetried) {
+    const XMPPConnection::LoginData good = loginData;
     loginData = {};
     link->connect();
     ASSERT_TRUE(link->waitUntilIdle(5s));
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_FALSE(link->isConnected());
     EXPECT_FALSE(helper()->isTrying());
+
+    // The next reply that carries login data connects.
+    loginData = good;
+    connectAndWait();
+}
+
+TEST_F(XMPPConnectionTest, ATableJoinedWhileLoggingInIsEnteredOnceLoggedIn) {
+    link->connect();
+    link->joinTable(33);
+    EXPECT_FALSE(link->isInRoom());
+    ASSERT_TRUE(waitFor([&] { return link->getRoomJid().rfind(room(33) + "/", 0) == 0; })) << server->log();
+    EXPECT_TRUE(link->isConnected());
 }
 
 TEST_F(XMPPConnectionTest, DisconnectOnRequestStartsNoRetry) {
