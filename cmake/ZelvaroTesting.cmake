@@ -27,6 +27,8 @@ function(zelvaro_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
+    # Parameterised cases are named by index; their values would make unreadable test names.
+    NO_PRETTY_VALUES
     TEST_LIST ${T_NAME}_TESTS)
   # gtest_discover_tests flattens list-valued PROPERTIES (several labels or environment entries
   # turn into property names), so the properties are set by a file of our own that ctest reads
