@@ -15,6 +15,7 @@
 #include "chat/ParseXMPP.h"
 #include "chat/XMPPConnectionHelper.h"
 #include "engine/Log.h"
+#include "engine/Thread.h"
 #include "frame/SessionValues.h"
 #include "net/MainThreadCall.h"
 
@@ -67,6 +68,7 @@ void XMPPConnection::setIdentitySource(std::function<Identity()> source) {
 }
 
 void XMPPConnection::connect() {
+    ENGINE_ASSERT_MAIN_THREAD();
     std::optional<LoginData> data;
     if (m_loginDataSource) {
         data = m_loginDataSource();
@@ -110,6 +112,7 @@ void XMPPConnection::disconnect() {
 }
 
 void XMPPConnection::joinTable(int tableId) {
+    ENGINE_ASSERT_MAIN_THREAD();
     Identity identity;
     if (m_identitySource) {
         identity = m_identitySource();
