@@ -1,6 +1,7 @@
 #include "webapisim/WebApiSimulator.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -133,9 +134,11 @@ void WebApiSimulator::serve(int fd) {
     tcp::socket socket(m_impl->io);
     socket.assign(tcp::v4(), fd, ec);
     if (ec) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_openSockets.erase(fd);
+        }
         ::close(fd);
-        std::lock_guard lock(m_mutex);
-        m_openSockets.erase(fd);
         return;
     }
     // Small replies go out at once rather than waiting for the client's delayed acknowledgement.
@@ -234,9 +237,12 @@ void WebApiSimulator::serve(int fd) {
         if (!res.keep_alive()) break;
     }
     if (!closeNow && !ec) stream.shutdown(ec);
+    {
+        // Forget the descriptor before closing it, so stop() never touches a number reused meanwhile.
+        std::lock_guard lock(m_mutex);
+        m_openSockets.erase(fd);
+    }
     socket.close(ec);
-    std::lock_guard lock(m_mutex);
-    m_openSockets.erase(fd);
 }
 
 std::vector<RecordedRequest> WebApiSimulator::requests() const {
