@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/FileUtils.h"
 #include "engine/FixedFontMetrics.h"
 #include "engine/FontMetrics.h"
 #include "engine/FreeTypeFontMetrics.h"
@@ -93,6 +94,19 @@ TEST(FreeTypeMetrics, OpenSansGrowsWithSizeAndNewlineDoublesHeight) {
     EXPECT_EQ(one.width, two.width);
     EXPECT_NEAR(two.height, 2.f * one.height, 1.f / 2.f);
     EXPECT_EQ(std::fmod(one.width * 2.f, 1.f), 0.f);  // whole pixels
+}
+
+// On the device the fonts live inside the package archive, not on disk.
+TEST(FreeTypeMetrics, FontInsideThePackageMeasuresLikeTheFileOnDisk) {
+    if (!std::filesystem::exists(kOpenSans)) GTEST_SKIP() << "fonts-open-sans not installed";
+    FileUtils& files = FileUtils::getInstance();
+    ASSERT_TRUE(files.isFileExist("assets/fonts/Open Sans Regular.ttf")) << "package not built";
+    FreeTypeFontMetrics metrics;
+    const std::string packaged = "assets/fonts/Open Sans Regular.ttf";
+    ASSERT_TRUE(metrics.hasFace(packaged));
+    EXPECT_GT(metrics.advance(packaged, 16.0, U'W'), 0.0);
+    EXPECT_DOUBLE_EQ(metrics.advance(packaged, 16.0, U'W'), metrics.advance(kOpenSans, 16.0, U'W'));
+    EXPECT_DOUBLE_EQ(metrics.lineHeight(packaged, 16.0), metrics.lineHeight(kOpenSans, 16.0));
 }
 
 TEST(FreeTypeMetrics, MissingFontMeasuresEmpty) {

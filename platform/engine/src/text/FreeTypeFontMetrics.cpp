@@ -39,9 +39,21 @@ FreeTypeFontMetrics::Face* FreeTypeFontMetrics::face(const std::string& fontPath
     auto it = m_faces.find(fontPath);
     if (it != m_faces.end()) return it->second.get();
     auto entry = std::make_unique<Face>();
+    // Fonts on disk are opened in place; fonts inside the package archive are read whole and kept
+    // with the face, which FreeType reads from memory for as long as it lives.
+    bool opened = false;
+    if (m_library) {
+        auto library = static_cast<FT_Library>(m_library);
+        if (FileUtils::isAbsolutePath(fontPath)) {
+            opened = FT_New_Face(library, fontPath.c_str(), 0, &entry->face) == 0;
+        } else if (FileData data = FileUtils::getInstance().getFileData(fontPath)) {
+            entry->bytes = std::move(data.bytes);
+            opened = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(entry->bytes.data()),
+                                        static_cast<FT_Long>(entry->bytes.size()), 0, &entry->face) == 0;
+        }
+    }
     // A face that fails to load is remembered as empty so it is logged once, not on every label.
-    if (!m_library ||
-        FT_New_Face(static_cast<FT_Library>(m_library), fontPath.c_str(), 0, &entry->face) != 0) {
+    if (!opened) {
         entry->face = nullptr;
         logPrint(LogPriority::Error, "engine", "cannot load font face \"%s\"", fontPath.c_str());
     } else if (entry->face->units_per_EM == 0) {
