@@ -5,6 +5,7 @@
 
 #include "chat/XMPPConnection.h"
 #include "engine/Thread.h"
+#include "qelkit/Loca.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void ChatManager::sendChatMessage(const std::string text) {
 std::string ChatManager::getChatMessageForChatButton(unsigned index) const {
     if (index >= kChatButtonKeys.size()) return "";
     const std::string key = kChatButtonKeys[index];
-    return m_localizer ? m_localizer(key) : key;
+    return m_localizer ? m_localizer(key) : qelkit::Loca::getLocalizedString(key);
 }
 
 unsigned ChatManager::getChatButtonCount() const {

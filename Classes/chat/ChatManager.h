@@ -42,7 +42,7 @@ class ChatManager {
     std::string getChatMessageForChatButton(unsigned index) const;
     unsigned getChatButtonCount() const;
 
-    /// Where quick-chat phrases are looked up (the localisation toolkit); the key itself by default.
+    /// Where quick-chat phrases are looked up; the localisation toolkit by default (tests replace it).
     void setLocalizer(std::function<std::string(const std::string& key)> localizer);
     /// Where sent lines go; the process-wide chat link by default (tests replace it).
     void setSender(std::function<void(const std::string& text)> sender);
