@@ -8,6 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "frame/BuildSettings.h"
 #include "frame/SessionValues.h"
@@ -217,6 +218,7 @@ TEST_F(RestTransportNetTest, ScriptedFailuresEndAsFailedResults) {
         {"stall", Failure{FailureKind::Stall, 0, {}, -1, 20.0}, 0},
     };
     collect(getType::Friends);
+    engine::LogCapture logs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim->clearFailures();
@@ -232,6 +234,10 @@ TEST_F(RestTransportNetTest, ScriptedFailuresEndAsFailedResults) {
         EXPECT_EQ(result<RestStatusObject>(0)->error.code, c.code);
         EXPECT_TRUE(SessionValues::sharedSessionValues()->friends.empty());
     }
+    // Failures are logged, and the URL's query (the session key) never is.
+    EXPECT_TRUE(logs.contains("/apiv1/user/friends"));
+    EXPECT_FALSE(logs.contains("session-1001"));
+    EXPECT_FALSE(logs.contains("api_key"));
 }
 
 TEST_F(RestTransportNetTest, TheSimulatorAnswersEveryRequest) {
