@@ -1,5 +1,7 @@
 #include "frame/BuildSettings.h"
 
+#include "qelkit/Loca.h"
+
 // Built-in defaults; each can be replaced at configure time with a compile definition.
 #ifndef ZELVARO_WEBAPI_BASE
 #define ZELVARO_WEBAPI_BASE "https://api.zelvaro.com"
@@ -101,7 +103,7 @@ std::string BuildSettings::getDeviceLanguage() const {
         std::lock_guard lock(m_mutex);
         provider = m_languageProvider;
     }
-    return provider ? provider() : std::string("en");
+    return provider ? provider() : qelkit::Loca::getLocalizedLanguage();
 }
 
 void BuildSettings::setDeviceLanguageProvider(std::function<std::string()> provider) {

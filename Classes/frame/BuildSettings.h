@@ -10,9 +10,9 @@
 /// BuildSettings.cpp), so a build can point the app elsewhere without touching code; the host
 /// runner and tests replace them at run time with the setters.
 ///
-/// The device language that the web API's "Accept-Language" header follows is reached through a
-/// seam: `setDeviceLanguageProvider` installs the function that reports it (the localisation
-/// toolkit's language lookup once it exists); until then the language is "en".
+/// The device language that the web API's "Accept-Language" header follows is the localisation
+/// toolkit's (`qelkit::Loca::getLocalizedLanguage`, asked of the Android side); tests and the host
+/// runner may install another provider with `setDeviceLanguageProvider`.
 ///
 /// Thread-safe: every getter returns a copy taken under one mutex.
 class BuildSettings {

@@ -79,8 +79,12 @@ TEST(RestJson, MismatchedTypesLeaveTheDefault) {
         EXPECT_EQ(RestJson::readString(object, c.key, s), c.stringOk) << c.key;
         EXPECT_EQ(RestJson::readBool(object, c.key, b), c.boolOk) << c.key;
         EXPECT_EQ(RestJson::readNumber(object, c.key, d), c.numberOk) << c.key;
-        if (!c.intOk) EXPECT_EQ(i, 42) << c.key;
-        if (!c.stringOk) EXPECT_EQ(s, "keep") << c.key;
+        if (!c.intOk) {
+            EXPECT_EQ(i, 42) << c.key;
+        }
+        if (!c.stringOk) {
+            EXPECT_EQ(s, "keep") << c.key;
+        }
     }
     EXPECT_NE(RestJson::findArray(object, "list"), nullptr);
     EXPECT_EQ(RestJson::findArray(object, "obj"), nullptr);
