@@ -213,8 +213,8 @@ TEST_F(RestTransportNetTest, ScriptedFailuresEndAsFailedResults) {
     const Case cases[] = {
         {"error status with a JSON body",
          Failure{FailureKind::ErrorCode, 503, R"({"code":503,"message":"busy"})"}, 503},
-        {"closed connection", Failure{FailureKind::CloseConnection}, 0},
-        {"HTML page", Failure{FailureKind::HtmlPage}, 0},
+        {"closed connection", Failure{.kind = FailureKind::CloseConnection}, 0},
+        {"HTML page", Failure{.kind = FailureKind::HtmlPage}, 0},
         {"stall", Failure{FailureKind::Stall, 0, {}, -1, 20.0}, 0},
     };
     collect(getType::Friends);
