@@ -210,11 +210,16 @@ TEST_F(RestTransportNetTest, ScriptedFailuresEndAsFailedResults) {
         Failure failure;
         int code;
     };
+    auto failureOf = [](FailureKind kind) {
+        Failure failure;
+        failure.kind = kind;
+        return failure;
+    };
     const Case cases[] = {
         {"error status with a JSON body",
          Failure{FailureKind::ErrorCode, 503, R"({"code":503,"message":"busy"})"}, 503},
-        {"closed connection", Failure{.kind = FailureKind::CloseConnection}, 0},
-        {"HTML page", Failure{.kind = FailureKind::HtmlPage}, 0},
+        {"closed connection", failureOf(FailureKind::CloseConnection), 0},
+        {"HTML page", failureOf(FailureKind::HtmlPage), 0},
         {"stall", Failure{FailureKind::Stall, 0, {}, -1, 20.0}, 0},
     };
     collect(getType::Friends);
