@@ -1,0 +1,205 @@
+#include "EmbeddedServers.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include <boost/json.hpp>
+
+#include "frame/BuildSettings.h"
+#include "gamesim/GameServerSimulator.h"
+#include "webapisim/WebApiSimulator.h"
+#include "xmpp/ProsodyFixture.h"
+
+namespace json = boost::json;
+
+namespace {
+
+/// A random token of 32 hexadecimal digits after a prefix that tells which secret it is.
+std::string token(const char* prefix) {
+    static std::random_device device;
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string out = prefix;
+    for (int i = 0; i < 32; ++i) out.push_back("0123456789abcdef"[digit(device)]);
+    return out;
+}
+
+bool executableInPath(const std::string& name) {
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    path += ":/usr/bin:/usr/sbin:/usr/local/bin:/usr/local/sbin";
+    std::istringstream folders(path);
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+json::object userRecord(const EmbeddedServers::Account& a, int chips, bool online, const char* country,
+                        int level, const char* levelName) {
+    return {{"id", a.userId},
+            {"username", a.name},
+            {"chips", std::to_string(chips)},
+            {"chips_wf", chips},
+            {"diamonds", 5},
+            {"table", 0},
+            {"online", online},
+            {"country", country},
+            {"buddies", 1},
+            {"achievements", 2},
+            {"booster_xp", false},
+            {"booster_chips", false},
+            {"level",
+             {{"user_xp", level * 900},
+              {"level", level},
+              {"xp", level * 1000},
+              {"prev_level_xp", (level - 1) * 1000},
+              {"name", levelName}}}};
+}
+
+}  // namespace
+
+EmbeddedServers::EmbeddedServers() = default;
+
+EmbeddedServers::~EmbeddedServers() {
+    stop();
+}
+
+bool EmbeddedServers::prosodyInstalled() {
+    return executableInPath("prosody") && executableInPath("prosodyctl");
+}
+
+std::string EmbeddedServers::caFile() {
+    return ZELVARO_SIM_CA_CERT;
+}
+
+std::string EmbeddedServers::chatHost() const {
+    return m_chat ? m_chat->host() : xmppsim::ProsodyFixture::defaultHost();
+}
+
+std::string EmbeddedServers::chatAddress() {
+    return xmppsim::ProsodyFixture::address();
+}
+
+int EmbeddedServers::chatPort() const {
+    return m_chat ? m_chat->port() : 0;
+}
+
+unsigned short EmbeddedServers::gameServerPort() const {
+    return m_gameServer ? m_gameServer->port() : 0;
+}
+
+std::string EmbeddedServers::webApiAddress() const {
+    return m_webApi ? m_webApi->baseAddress() : std::string();
+}
+
+EmbeddedServers::Result EmbeddedServers::start(const std::string& email, const std::string& password,
+                                               std::string& error) {
+    if (!prosodyInstalled()) {
+        error =
+            "prosody is not installed: the embedded chat server needs it (apt-get install prosody "
+            "lua-unbound, "
+            "or ./run demo, which installs it)";
+        return Result::ProsodyMissing;
+    }
+
+    m_player = {4711,
+                "Demo",
+                email.empty() ? "demo@zelvaro.test" : email,
+                password.empty() ? token("pw-") : password,
+                token("ak-"),
+                token("sk-"),
+                "u4711",
+                token("cp-")};
+    m_friend = {4712,         "Bob",   "bob@zelvaro.test", token("pw-"), token("ak-"),
+                token("sk-"), "u4712", token("cp-")};
+
+    gamesim::GameServerSimulator::Options game;
+    game.pingInterval = std::chrono::milliseconds(kPingIntervalMs);
+    // The serial is the user the web API logged in: the one account that plays here.
+    game.serialForConnection = [id = m_player.userId] { return id; };
+    game.checkAuthKey = [this](std::uint32_t serial, const std::string& key) {
+        return checkAuthKey(serial, key);
+    };
+    m_gameServer = std::make_unique<gamesim::GameServerSimulator>(game);
+    if (!m_gameServer->start()) {
+        error = "the game-server simulator did not start: " + m_gameServer->lastError();
+        return Result::Failed;
+    }
+
+    xmppsim::ProsodyFixture::Options chat;
+    chat.host = xmppsim::ProsodyFixture::defaultHost();
+    chat.users = {{m_player.chatUser, m_player.chatPassword}, {m_friend.chatUser, m_friend.chatPassword}};
+    m_chat = std::make_unique<xmppsim::ProsodyFixture>(chat);
+    if (!m_chat->start()) {
+        error = "the chat server (prosody) did not start: " + m_chat->error();
+        return Result::Failed;
+    }
+
+    webapisim::WebApiSimulator::Options web;
+    web.certificateFile = ZELVARO_SIM_SERVER_CERT;
+    web.privateKeyFile = ZELVARO_SIM_SERVER_KEY;
+    web.apiKey = BuildSettings::sharedBuildSettings().getApiKey();
+    web.fixtureJson = fixtureJson();
+    m_webApi = std::make_unique<webapisim::WebApiSimulator>(web);
+    if (!m_webApi->start()) {
+        error = "the web-API simulator did not start: " + m_webApi->lastError();
+        return Result::Failed;
+    }
+    return Result::Started;
+}
+
+void EmbeddedServers::stop() {
+    if (m_webApi) m_webApi->stop();
+    if (m_chat && m_chat->isRunning()) m_chat->stop();
+    if (m_gameServer) m_gameServer->stop();
+}
+
+bool EmbeddedServers::checkAuthKey(std::uint32_t serial, const std::string& key) const {
+    // Runs on the game server's thread; the web API's state is thread-safe.
+    return m_webApi && serial == m_player.userId && key == m_player.authKey &&
+           m_webApi->state().userForSession(m_player.sessionKey) == static_cast<int>(m_player.userId);
+}
+
+std::string EmbeddedServers::fixtureJson() const {
+    const auto account = [](const Account& a, const char* welcome) {
+        return json::object{{"email", a.email},      {"password", a.password},     {"user_id", a.userId},
+                            {"auth_key", a.authKey}, {"session_id", a.sessionKey}, {"welcome_text", welcome}};
+    };
+    const auto chatLogin = [this](const Account& a) {
+        return json::object{{"username", a.chatUser},
+                            {"password", a.chatPassword},
+                            {"jabberHost", chatHost()},
+                            {"boshUrl", "https://" + chatHost() + "/http-bind"},
+                            {"resource", "android"}};
+    };
+    const auto server = [this](int serial) {
+        return json::object{{"serial", serial},
+                            {"host", gamesim::GameServerSimulator::host()},
+                            {"port", m_gameServer->port()}};
+    };
+    const std::string player = std::to_string(m_player.userId);
+    const std::string other = std::to_string(m_friend.userId);
+    json::object fixture{
+        {"accounts", json::array{account(m_player, "Welcome to the demo table"), account(m_friend, "")}},
+        {"users",
+         {{player, userRecord(m_player, 25000, true, "DE", 3, "Regular")},
+          {other, userRecord(m_friend, 18000, true, "ES", 5, "Shark")}}},
+        {"friends",
+         {{player, json::array{{{"name", m_friend.name},
+                                {"id", m_friend.userId},
+                                {"status", "online"},
+                                {"fb_id", nullptr},
+                                {"chips", 18000},
+                                {"diamonds", 5}}}},
+          {other, json::array{{{"name", m_player.name},
+                               {"id", m_player.userId},
+                               {"status", "online"},
+                               {"fb_id", nullptr},
+                               {"chips", 25000},
+                               {"diamonds", 5}}}}}},
+        {"pokerServers",
+         {{"cashgame_server", json::array{server(1)}}, {"tourney_server", json::array{server(2)}}}},
+        {"jabber", {{player, chatLogin(m_player)}, {other, chatLogin(m_friend)}}}};
+    return json::serialize(fixture);
+}

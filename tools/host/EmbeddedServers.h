@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace webapisim {
+class WebApiSimulator;
+}
+namespace xmppsim {
+class ProsodyFixture;
+}
+namespace gamesim {
+class GameServerSimulator;
+}
+
+/// The local servers the host runner starts when no other web API is given, all on 127.0.0.1 and
+/// free ports: the game-server simulator, prosody as the chat server, and the web-API simulator
+/// over TLS with the test CA, seeded with the demo player, the friend who plays the second player
+/// at the table, the game-server list and the chat login data.
+///
+/// The keys and passwords of the seeded accounts are made afresh for every run; the game server
+/// accepts an auth key only when it is the one the web API handed to the player and the player's
+/// web-API session is still alive.
+class EmbeddedServers {
+  public:
+    struct Account {
+        std::uint32_t userId = 0;
+        std::string name;
+        std::string email;
+        std::string password;
+        std::string authKey;
+        std::string sessionKey;
+        std::string chatUser;
+        std::string chatPassword;
+    };
+    enum class Result { Started, ProsodyMissing, Failed };
+
+    /// The table whose chat room the session enters.
+    static constexpr int kTableId = 101;
+
+    EmbeddedServers();
+    ~EmbeddedServers();
+    EmbeddedServers(const EmbeddedServers&) = delete;
+    EmbeddedServers& operator=(const EmbeddedServers&) = delete;
+
+    /// The demo player logs in with this e-mail address and password (a fresh password when empty).
+    Result start(const std::string& email, const std::string& password, std::string& error);
+    /// Stops every server (bounded waits); safe to call twice.
+    void stop();
+
+    const Account& player() const { return m_player; }
+    const Account& secondPlayer() const { return m_friend; }
+    std::string webApiAddress() const;
+    static std::string caFile();
+    std::string chatHost() const;
+    static std::string chatAddress();
+    int chatPort() const;
+    unsigned short gameServerPort() const;
+    gamesim::GameServerSimulator& gameServer() { return *m_gameServer; }
+
+    /// Whether prosody and prosodyctl can be found.
+    static bool prosodyInstalled();
+    /// The ping interval of the embedded game server.
+    static constexpr int kPingIntervalMs = 500;
+
+  private:
+    std::string fixtureJson() const;
+    bool checkAuthKey(std::uint32_t serial, const std::string& key) const;
+
+    Account m_player;
+    Account m_friend;
+    std::unique_ptr<gamesim::GameServerSimulator> m_gameServer;
+    std::unique_ptr<xmppsim::ProsodyFixture> m_chat;
+    std::unique_ptr<webapisim::WebApiSimulator> m_webApi;
+};

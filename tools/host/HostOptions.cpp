@@ -1,0 +1,130 @@
+#include "HostOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+constexpr double kMaxSeconds = 3600.0;
+
+bool readSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value) || value <= 0 || value > kMaxSeconds)
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& arguments,
+                                              const std::function<const char*(const char*)>& environment,
+                                              std::string& error) {
+    HostOptions options;
+    bool emailGiven = false;
+    bool passwordGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        std::string name = argument;
+        std::optional<std::string> inlineValue;
+        if (const auto eq = argument.find('='); argument.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = argument.substr(0, eq);
+            inlineValue = argument.substr(eq + 1);
+        }
+        const auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 < arguments.size()) return arguments[++i];
+            return std::nullopt;
+        };
+        const auto flag = [&](bool& target) {
+            if (inlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        if (name == "--help" || name == "-h") {
+            if (!flag(options.help)) return std::nullopt;
+        } else if (name == "--fast") {
+            if (!flag(options.fast)) return std::nullopt;
+        } else if (name == "--quiet") {
+            if (!flag(options.quiet)) return std::nullopt;
+        } else if (name == "--web-api" || name == "--ca" || name == "--email" || name == "--password" ||
+                   name == "--seconds") {
+            const auto v = value();
+            if (!v || v->empty()) {
+                error = name + " needs a value";
+                return std::nullopt;
+            }
+            if (name == "--web-api") {
+                options.webApi = *v;
+            } else if (name == "--ca") {
+                options.caFile = *v;
+            } else if (name == "--email") {
+                options.email = *v;
+                emailGiven = true;
+            } else if (name == "--password") {
+                options.password = *v;
+                passwordGiven = true;
+            } else if (!readSeconds(*v, options.seconds)) {
+                error = "--seconds needs a number of seconds above 0 and at most 3600";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + (argument.rfind("-", 0) == 0 ? name : "'" + argument + "'");
+            return std::nullopt;
+        }
+    }
+    if (options.help) return options;
+
+    if (!emailGiven)
+        if (const char* e = environment(kEmailVariable); e && *e) options.email = e;
+    if (!passwordGiven)
+        if (const char* p = environment(kPasswordVariable); p && *p) options.password = p;
+
+    if (!options.webApi.empty()) {
+        // The session key and the password travel in these requests: only over TLS.
+        if (options.webApi.rfind("https://", 0) != 0 || options.webApi.size() <= 8) {
+            error = "--web-api needs an https:// address";
+            return std::nullopt;
+        }
+        while (options.webApi.size() > 8 && options.webApi.back() == '/') options.webApi.pop_back();
+        if (options.email.empty() || options.password.empty()) {
+            error = std::string("--web-api needs --email and --password (or ") + kEmailVariable + " and " +
+                    kPasswordVariable + ")";
+            return std::nullopt;
+        }
+    }
+    if (!options.caFile.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(options.caFile, ec)) {
+            error = "--ca: no such file: " + options.caFile;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string HostOptions::usage() {
+    return "usage: zelvaro-host [options]\n"
+           "Runs the game library headless through a whole client session: web-API login, chat,\n"
+           "game-server authentication and pings. Without --web-api it starts local servers for it.\n"
+           "\n"
+           "  --web-api URL     run against this web API (https://...) instead of the embedded servers\n"
+           "  --ca FILE         certificate authorities (PEM) the web API and chat server must chain to\n"
+           "  --email ADDRESS   the account to log in with (or ZELVARO_HOST_EMAIL)\n"
+           "  --password TEXT   its password (or ZELVARO_HOST_PASSWORD, which keeps it out of the\n"
+           "                    process list)\n"
+           "  --seconds N       how long to stay on the game server once authenticated (default 3)\n"
+           "  --fast            run frames as fast as possible (same frame time of 1/60 s)\n"
+           "  --quiet           print only the final line and errors\n"
+           "  --help            this text\n"
+           "\n"
+           "Exit codes: 0 session complete, 1 a session step failed, 2 bad options,\n"
+           "3 prosody (the embedded chat server) is not installed, 4 an embedded server did not start.\n"
+           "ZELVARO_HOST_LOG=1 shows the library's log on standard error.\n";
+}

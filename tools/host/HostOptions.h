@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// What the host runner is asked to do, read from its command line and environment.
+struct HostOptions {
+    /// Empty: start the embedded servers. Otherwise the web API to run the session against.
+    std::string webApi;
+    /// The CA file that web-API and chat peers must chain to (the test CA with embedded servers).
+    std::string caFile;
+    std::string email;
+    std::string password;
+    /// How long the game-server session runs once authenticated.
+    double seconds = 3.0;
+    /// Frames as fast as possible instead of in real time (the frame time stays 1/60 s).
+    bool fast = false;
+    /// Only the final line (and errors).
+    bool quiet = false;
+    bool help = false;
+
+    bool embedded() const { return webApi.empty(); }
+
+    /// The environment variables that stand in for --email and --password.
+    static constexpr const char* kEmailVariable = "ZELVARO_HOST_EMAIL";
+    static constexpr const char* kPasswordVariable = "ZELVARO_HOST_PASSWORD";
+
+    /// Reads the arguments (without the program name) and the environment; nothing, with the
+    /// reason in `error`, for an unknown option, a missing or bad value, or a missing login for
+    /// other servers. The command line wins over the environment.
+    static std::optional<HostOptions> parse(const std::vector<std::string>& arguments,
+                                            const std::function<const char*(const char*)>& environment,
+                                            std::string& error);
+    static std::string usage();
+};
