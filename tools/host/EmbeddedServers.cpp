@@ -27,8 +27,10 @@ std::string token(const char* prefix) {
 }
 
 bool executableInPath(const std::string& name) {
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    path += ":/usr/bin:/usr/sbin:/usr/local/bin:/usr/local/sbin";
+    // The programs the chat server's fixture runs are looked up the same way.
+    const char* variable = std::getenv("PATH");
+    const std::string path =
+        variable && *variable ? variable : "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin";
     std::istringstream folders(path);
     for (std::string folder; std::getline(folders, folder, ':');)
         if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return true;

@@ -470,7 +470,8 @@ void HostRunner::addGameServerSteps() {
                       }
                       if (!m_authAccepted) return Status::Waiting;
                       m_transcript.line(
-                          "game server: authentication accepted; role \"PLAY\" set, last message resent");
+                          "game server: authentication accepted; role \"PLAY\" set and the last message, if "
+                          "any, resent");
                       return Status::Done;
                   },
                   15s});

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct HostRun {
+    int exitCode = -1;  ///< -1 when it had to be killed or did not start
+    bool timedOut = false;
+    std::string out;
+    std::string err;
+    std::chrono::milliseconds took{0};
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// Runs zelvaro-host with the arguments and environment overrides; killed after the time-out.
+HostRun runHost(const std::vector<std::string>& arguments,
+            const std::map<std::string, std::string>& environment = {},
+            std::chrono::milliseconds timeout = 180s) {
+    static int serial = 0;
+    const std::string base =
+        ::testing::TempDir() + "host-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    const std::string outFile = base + ".out", errFile = base + ".err";
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!environment.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
+    }
+    for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> args{ZELVARO_HOST_BINARY};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = -1;
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    HostRun run;
+    if (rc != 0) return run;
+
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() - start > timeout) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            run.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    run.took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (!run.timedOut && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.out = readFile(outFile);
+    run.err = readFile(errFile);
+    ::unlink(outFile.c_str());
+    ::unlink(errFile.c_str());
+    return run;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+constexpr const char* kPassword = "e2e-Secret-Pw-4193";
+
+TEST(HostRunnerEndToEnd, AWholeSessionAgainstTheEmbeddedServers) {
+    const HostRun run = runHost({"--fast", "--seconds", "1.5"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    // The milestones, in this order.
+    const char* milestones[] = {
+        R"(android: the Java stand-in answers as a phone: device language "en", 4 signal bars)",
+        R"(host: web-API simulator on https://127\.0\.0\.1:\d+ )",
+        R"(start-up: .*session handler created and registered)",
+        R"(web API: logged in as user 4711 )",
+        R"(web API: game servers stored in the session: cash game 127\.0\.0\.1:\d+ \(server 1\))",
+        R"(web API: chat login data for u4711@chat\.zelvaro\.test)",
+        R"(chat: logged in over TLS)",
+        R"(chat: entered the room table_101@conference\.chat\.zelvaro\.test as 4711%Demo%\d+)",
+        R"(chat: Bob says: Hi Demo)",
+        R"(chat: Demo says: Thanks Bob)",
+        R"(chat: Bob says: It usually is not)",
+        R"(game server: connected; greeting answered)",
+        R"(game server: user serial 4711 taken into the session)",
+        R"(checked the auth key against the web API's session: accepted for user 4711)",
+        R"(game server: authentication accepted; role "PLAY" set)",
+        R"(game server: role confirmed)",
+        R"(game server: ping 1 answered)",
+        R"(host: servers stopped)",
+        R"(session complete: login, chat, game-server authentication and [1-9]\d* pings answered)",
+    };
+    const auto transcript = lines(run.out);
+    std::size_t at = 0;
+    for (const char* milestone : milestones) {
+        const std::regex pattern(milestone);
+        while (at < transcript.size() && !std::regex_search(transcript[at], pattern)) ++at;
+        ASSERT_LT(at, transcript.size()) << "missing or out of order: " << milestone << "\n" << run.out;
+    }
+    const std::regex timed(R"(^\[ *\d+\.\d{3}\] \S)");
+    for (const auto& line : transcript) EXPECT_TRUE(std::regex_search(line, timed)) << line;
+
+    // No secret reaches the transcript or the error stream: the password given, nor any of the
+    // keys and passwords the embedded servers made.
+    for (const std::string* stream : {&run.out, &run.err}) {
+        EXPECT_EQ(stream->find(kPassword), std::string::npos);
+        EXPECT_FALSE(std::regex_search(*stream, std::regex(R"((ak|sk|cp|pw)-[0-9a-f]{32})"))) << *stream;
+    }
+}
+
+TEST(HostRunnerEndToEnd, BadOptionsAndUnreachableServersEndWithOneLineAndAnExitCode) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown option", {"--frobnicate"}, {}, 2, "unknown option --frobnicate"},
+        {"seconds not a number", {"--seconds", "soon"}, {}, 2, "--seconds needs a number"},
+        {"missing value", {"--ca"}, {}, 2, "--ca needs a value"},
+        {"plain http", {"--web-api", "http://127.0.0.1:1"}, {}, 2, "--web-api needs an https:// address"},
+        {"no login for other servers",
+         {"--web-api", "https://127.0.0.1:1"},
+         {},
+         2,
+         "needs --email and --password"},
+        {"missing CA file", {"--ca", "/nonexistent/ca.pem"}, {}, 2, "--ca: no such file"},
+        // Nothing listens on port 1 of the loopback.
+        {"unreachable web API",
+         {"--web-api", "https://127.0.0.1:1", "--email", "demo@zelvaro.test", "--fast"},
+         {{"ZELVARO_HOST_PASSWORD", kPassword}},
+         1,
+         "the web API refused the login: no reply could be read"},
+        {"prosody not installed",
+         {"--fast"},
+         {{"PATH", "/nonexistent-folder"}},
+         3,
+         "prosody is not installed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = runHost(c.arguments, c.environment, 60s);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        const auto errors = lines(run.err);
+        ASSERT_EQ(errors.size(), 1u) << run.err;
+        EXPECT_EQ(errors[0].rfind("zelvaro-host: error: ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        EXPECT_EQ(run.out.find(kPassword), std::string::npos);
+        EXPECT_EQ(run.err.find(kPassword), std::string::npos);
+    }
+}
+
+TEST(HostRunnerEndToEnd, HelpDescribesTheOptionsAndExitsZero) {
+    const HostRun run = runHost({"--help"}, {}, 30s);
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option :
+         {"--web-api", "--ca", "--email", "--password", "--seconds", "--fast", "--quiet"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+}  // namespace
