@@ -197,6 +197,15 @@ TEST(HostRunnerEndToEnd, BadOptionsAndUnreachableServersEndWithOneLineAndAnExitC
     }
 }
 
+TEST(HostRunnerEndToEnd, QuietPrintsOnlyTheFinalLine) {
+    const HostRun run = runHost({"--fast", "--quiet", "--seconds", "1"});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto transcript = lines(run.out);
+    ASSERT_EQ(transcript.size(), 1u) << run.out;
+    EXPECT_NE(transcript[0].find("session complete"), std::string::npos);
+}
+
 TEST(HostRunnerEndToEnd, HelpDescribesTheOptionsAndExitsZero) {
     const HostRun run = runHost({"--help"}, {}, 30s);
     EXPECT_EQ(run.exitCode, 0);

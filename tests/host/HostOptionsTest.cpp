@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+
+namespace {
+
+std::optional<HostOptions> parse(const std::vector<std::string>& arguments,
+                                 const std::map<std::string, std::string>& environment, std::string& error) {
+    return HostOptions::parse(
+        arguments,
+        [&environment](const char* name) -> const char* {
+            auto it = environment.find(name);
+            return it == environment.end() ? nullptr : it->second.c_str();
+        },
+        error);
+}
+
+TEST(HostOptions, ReadsValuesInBothFormsAndTakesTheLoginFromTheEnvironment) {
+    std::string error;
+    const auto options =
+        parse({"--web-api=https://api.example//", "--seconds", "2.5", "--fast", "--quiet"},
+              {{"ZELVARO_HOST_EMAIL", "me@example.com"}, {"ZELVARO_HOST_PASSWORD", "from-env"}}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->webApi, "https://api.example");
+    EXPECT_FALSE(options->embedded());
+    EXPECT_DOUBLE_EQ(options->seconds, 2.5);
+    EXPECT_TRUE(options->fast);
+    EXPECT_TRUE(options->quiet);
+    EXPECT_EQ(options->email, "me@example.com");
+    EXPECT_EQ(options->password, "from-env");
+}
+
+TEST(HostOptions, TheCommandLineWinsOverTheEnvironment) {
+    std::string error;
+    const auto options =
+        parse({"--email", "cli@example.com", "--password", "from-cli"},
+              {{"ZELVARO_HOST_EMAIL", "env@example.com"}, {"ZELVARO_HOST_PASSWORD", "from-env"}}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->embedded());
+    EXPECT_EQ(options->email, "cli@example.com");
+    EXPECT_EQ(options->password, "from-cli");
+    EXPECT_DOUBLE_EQ(options->seconds, 3.0);
+}
+
+TEST(HostOptions, RefusesWhatCannotRunASession) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--seconds", "0"}, "--seconds needs a number of seconds above 0 and at most 3600"},
+        {{"--seconds", "3601"}, "--seconds needs a number of seconds above 0 and at most 3600"},
+        {{"--seconds", "2s"}, "--seconds needs a number of seconds above 0 and at most 3600"},
+        {{"--seconds", "nan"}, "--seconds needs a number of seconds above 0 and at most 3600"},
+        {{"--email="}, "--email needs a value"},
+        {{"--fast=yes"}, "--fast takes no value"},
+        {{"stray"}, "unknown option 'stray'"},
+        {{"--web-api", "https://"}, "--web-api needs an https:// address"},
+        {{"--web-api", "https://api.example", "--email", "me@example.com"},
+         "--web-api needs --email and --password (or ZELVARO_HOST_EMAIL and ZELVARO_HOST_PASSWORD)"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.arguments, {}, error)) << c.arguments[0];
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(HostOptions, HelpNeedsNothingElse) {
+    std::string error;
+    const auto options = parse({"--web-api", "https://api.example", "--help"}, {}, error);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->help);
+}
+
+}  // namespace
