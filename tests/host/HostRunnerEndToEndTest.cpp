@@ -52,6 +52,10 @@ HostRun runHost(const std::vector<std::string>& arguments,
         if (!environment.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
     }
     for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
+    // Under the address sanitizer the leak checker would add its table of used suppressions to the
+    // error stream, which holds the program's own lines only.
+    for (auto& e : env)
+        if (e.rfind("LSAN_OPTIONS=", 0) == 0) e += ":print_suppressions=0";
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
