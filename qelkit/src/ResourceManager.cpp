@@ -86,22 +86,9 @@ bool ResourceManager::fileExistsInZip(const std::string& entry, const std::strin
     if (!m_fileIndex.empty()) return m_fileIndex.count(entry) != 0;
     if (archivePath.empty() || entry.empty()) return false;
 
-    std::string text;
-    {
-        auto archive = engine::PackageArchive::open(archivePath);
-        if (!archive || !archive->hasEntry(engine::FileUtils::kIndexEntry)) return false;
-        // Read from the archive that was asked about, which need not be the mounted package.
-        if (!archive->readEntry(engine::FileUtils::kIndexEntry, text)) return false;
-    }
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) m_fileIndex.insert(std::move(line));
-        start = end + 1;
-    }
+    // Read from the archive that was asked about, which need not be the mounted package.
+    auto archive = engine::PackageArchive::open(archivePath);
+    if (!archive || !engine::FileUtils::readFileIndex(*archive, m_fileIndex)) return false;
     return m_fileIndex.count(entry) != 0;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/NodeLoader.h"
+#include "engine/ColorOpacityLoader.h"
 
 namespace engine {
 
 /// Loader of `ControlButton`: the node properties, plus enabled, zoomOnTouchDown, preferredSize,
 /// ccControl, color, opacity and, per state (suffix "|1" normal, "|2" highlighted, "|3" disabled,
 /// "|4" selected), title, titleTTF, titleTTFSize, titleColor and backgroundSpriteFrame.
-class ControlButtonLoader : public NodeLoader {
+class ControlButtonLoader : public ColorOpacityLoader<NodeLoader> {
   public:
     static ControlButtonLoader* loader();
 
@@ -23,8 +23,6 @@ class ControlButtonLoader : public NodeLoader {
                                SceneReader* reader) override;
     void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
                                 SceneReader* reader) override;
-    void onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
-                              SceneReader* reader) override;
     void onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name, SpriteFrame* value,
                                      SceneReader* reader) override;
     void onHandlePropTypeSize(Node* node, Node* parent, const char* name, Size value,

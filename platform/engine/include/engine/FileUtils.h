@@ -63,6 +63,8 @@ class FileUtils {
     bool isPackageMounted() const;
     /// Whether the mounted package carries a file index.
     bool hasPackageIndex() const;
+    /// Adds the lines of archive's file index to index. False when the archive has no readable index.
+    static bool readFileIndex(const PackageArchive& archive, std::unordered_set<std::string>& index);
 
     /// Replaces the search paths (front first). Relative entries are package folders, absolute
     /// ones disk folders; a trailing "/" is dropped and a repeated entry is kept once, in its

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/NodeLoader.h"
+#include "engine/ColorOpacityLoader.h"
 
 namespace engine {
 
 /// Loader of `LabelTTF`: the node properties, plus string (the text, usually a "_key_"), fontName,
 /// fontSize, dimensions, horizontalAlignment and verticalAlignment (0 left/top, 1 centre, 2
 /// right/bottom), color and opacity.
-class LabelTTFLoader : public NodeLoader {
+class LabelTTFLoader : public ColorOpacityLoader<NodeLoader> {
   public:
     static LabelTTFLoader* loader();
 
@@ -23,10 +23,6 @@ class LabelTTFLoader : public NodeLoader {
                               SceneReader* reader) override;
     void onHandlePropTypeInteger(Node* node, Node* parent, const char* name, int value,
                                  SceneReader* reader) override;
-    void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
-                                SceneReader* reader) override;
-    void onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
-                              SceneReader* reader) override;
 };
 
 }  // namespace engine

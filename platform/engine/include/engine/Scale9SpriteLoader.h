@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/NodeLoader.h"
+#include "engine/ColorOpacityLoader.h"
 
 namespace engine {
 
 /// Loader of `Scale9Sprite`: the node properties, plus spriteFrame, preferredSize, insetLeft,
 /// insetTop, insetRight and insetBottom (after spriteFrame: they are measured on its picture),
 /// color and opacity.
-class Scale9SpriteLoader : public NodeLoader {
+class Scale9SpriteLoader : public ColorOpacityLoader<NodeLoader> {
   public:
     static Scale9SpriteLoader* loader();
 
@@ -19,10 +19,6 @@ class Scale9SpriteLoader : public NodeLoader {
                               SceneReader* reader) override;
     void onHandlePropTypeFloat(Node* node, Node* parent, const char* name, float value,
                                SceneReader* reader) override;
-    void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
-                                SceneReader* reader) override;
-    void onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
-                              SceneReader* reader) override;
 };
 
 }  // namespace engine

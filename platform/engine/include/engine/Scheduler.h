@@ -81,6 +81,10 @@ class Scheduler {
     struct TargetState;
 
     Timer* findTimer(const Ref* target, SEL_SCHEDULE selector, const std::string* key) const;
+    /// A timer keyed by `selector`, or by `key` when given; an existing one only takes the new interval.
+    void scheduleTimer(Ref* target, SEL_SCHEDULE selector, const std::string* key,
+                       std::function<void(float)> callback, float interval, unsigned repeat, float delay,
+                       bool paused);
     void addTimer(std::unique_ptr<Timer> timer);
     TargetState& targetState(Ref* target, bool paused);
     void dropTimer(Timer* timer);

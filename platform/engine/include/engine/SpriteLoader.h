@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/NodeLoader.h"
+#include "engine/ColorOpacityLoader.h"
 
 namespace engine {
 
 /// Loader of `Sprite`: the node properties, plus displayFrame, color, opacity, flip and blendFunc.
-class SpriteLoader : public NodeLoader {
+class SpriteLoader : public ColorOpacityLoader<NodeLoader> {
   public:
     static SpriteLoader* loader();
 
@@ -13,10 +13,6 @@ class SpriteLoader : public NodeLoader {
     Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name, SpriteFrame* value,
                                      SceneReader* reader) override;
-    void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
-                                SceneReader* reader) override;
-    void onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
-                              SceneReader* reader) override;
     void onHandlePropTypeFlip(Node* node, Node* parent, const char* name, std::pair<bool, bool> value,
                               SceneReader* reader) override;
     void onHandlePropTypeBlendFunc(Node* node, Node* parent, const char* name, BlendFunc value,

@@ -3,31 +3,23 @@
 #include "engine/Node.h"
 
 namespace engine {
-namespace {
-template <class T>
-T* make() {
-    T* a = new T();
-    a->autorelease();
-    return a;
-}
-}  // namespace
 
 Show* Show::create() {
-    return make<Show>();
+    return makeAutoreleased<Show>();
 }
 void Show::update(float) {
     if (m_target) m_target->setVisible(true);
 }
 
 Hide* Hide::create() {
-    return make<Hide>();
+    return makeAutoreleased<Hide>();
 }
 void Hide::update(float) {
     if (m_target) m_target->setVisible(false);
 }
 
 Place* Place::create(const Point& position) {
-    Place* a = make<Place>();
+    Place* a = makeAutoreleased<Place>();
     a->m_position = position;
     return a;
 }
@@ -36,7 +28,7 @@ void Place::update(float) {
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    RemoveSelf* a = make<RemoveSelf>();
+    RemoveSelf* a = makeAutoreleased<RemoveSelf>();
     a->m_cleanup = cleanup;
     return a;
 }
@@ -45,13 +37,13 @@ void RemoveSelf::update(float) {
 }
 
 CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
-    CallFunc* a = make<CallFunc>();
+    CallFunc* a = makeAutoreleased<CallFunc>();
     a->m_callTarget = target;
     a->m_selector = selector;
     return a;
 }
 CallFunc* CallFunc::create(std::function<void()> function) {
-    CallFunc* a = make<CallFunc>();
+    CallFunc* a = makeAutoreleased<CallFunc>();
     a->m_function = std::move(function);
     return a;
 }
@@ -70,13 +62,13 @@ void CallFunc::execute() {
 }
 
 CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
-    CallFuncN* a = make<CallFuncN>();
+    CallFuncN* a = makeAutoreleased<CallFuncN>();
     a->m_callTarget = target;
     a->m_selectorN = selector;
     return a;
 }
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
-    CallFuncN* a = make<CallFuncN>();
+    CallFuncN* a = makeAutoreleased<CallFuncN>();
     a->m_functionN = std::move(function);
     return a;
 }
@@ -89,7 +81,7 @@ void CallFuncN::execute() {
 }
 
 CallFuncND* CallFuncND::create(Ref* target, SEL_CallFuncND selector, void* data) {
-    CallFuncND* a = make<CallFuncND>();
+    CallFuncND* a = makeAutoreleased<CallFuncND>();
     a->m_callTarget = target;
     a->m_selectorND = selector;
     a->m_data = data;
@@ -100,7 +92,7 @@ void CallFuncND::execute() {
 }
 
 CallFuncO* CallFuncO::create(Ref* target, SEL_CallFuncO selector, Ref* object) {
-    CallFuncO* a = make<CallFuncO>();
+    CallFuncO* a = makeAutoreleased<CallFuncO>();
     a->m_callTarget = target;
     a->m_selectorO = selector;
     a->m_object = object;

@@ -16,19 +16,12 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 255.f)));
 }
 
-template <class T>
-T* make() {
-    T* a = new T();
-    a->autorelease();
-    return a;
-}
-
 }  // namespace
 
 // ----- Move -----
 
 MoveTo* MoveTo::create(float duration, const Point& position) {
-    MoveTo* a = make<MoveTo>();
+    MoveTo* a = makeAutoreleased<MoveTo>();
     a->init(duration, position);
     return a;
 }
@@ -46,7 +39,7 @@ void MoveTo::update(float t) {
 }
 
 MoveBy* MoveBy::create(float duration, const Point& delta) {
-    MoveBy* a = make<MoveBy>();
+    MoveBy* a = makeAutoreleased<MoveBy>();
     a->init(duration, delta);
     return a;
 }
@@ -68,7 +61,7 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
     return create(duration, scale, scale);
 }
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    ScaleTo* a = make<ScaleTo>();
+    ScaleTo* a = makeAutoreleased<ScaleTo>();
     a->init(duration, scaleX, scaleY);
     return a;
 }
@@ -92,7 +85,7 @@ ScaleBy* ScaleBy::create(float duration, float scale) {
     return create(duration, scale, scale);
 }
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-    ScaleBy* a = make<ScaleBy>();
+    ScaleBy* a = makeAutoreleased<ScaleBy>();
     a->init(duration, scaleX, scaleY);
     a->m_factorX = scaleX;
     a->m_factorY = scaleY;
@@ -107,7 +100,7 @@ void ScaleBy::startWithTarget(Node* target) {
 // ----- Rotate -----
 
 RotateTo* RotateTo::create(float duration, float angle) {
-    RotateTo* a = make<RotateTo>();
+    RotateTo* a = makeAutoreleased<RotateTo>();
     a->init(duration, angle);
     return a;
 }
@@ -130,7 +123,7 @@ void RotateTo::update(float t) {
 }
 
 RotateBy* RotateBy::create(float duration, float delta) {
-    RotateBy* a = make<RotateBy>();
+    RotateBy* a = makeAutoreleased<RotateBy>();
     a->init(duration, delta);
     return a;
 }
@@ -149,7 +142,7 @@ void RotateBy::update(float t) {
 // ----- Fade and tint -----
 
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
-    FadeTo* a = make<FadeTo>();
+    FadeTo* a = makeAutoreleased<FadeTo>();
     a->init(duration, opacity);
     return a;
 }
@@ -166,7 +159,7 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    FadeIn* a = make<FadeIn>();
+    FadeIn* a = makeAutoreleased<FadeIn>();
     a->initWithDuration(duration);
     return a;
 }
@@ -175,7 +168,7 @@ void FadeIn::update(float t) {
 }
 
 FadeOut* FadeOut::create(float duration) {
-    FadeOut* a = make<FadeOut>();
+    FadeOut* a = makeAutoreleased<FadeOut>();
     a->initWithDuration(duration);
     return a;
 }
@@ -184,7 +177,7 @@ void FadeOut::update(float t) {
 }
 
 TintTo* TintTo::create(float duration, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    TintTo* a = make<TintTo>();
+    TintTo* a = makeAutoreleased<TintTo>();
     a->init(duration, Color3B{r, g, b});
     return a;
 }
@@ -205,7 +198,7 @@ void TintTo::update(float t) {
 }
 
 TintBy* TintBy::create(float duration, short deltaR, short deltaG, short deltaB) {
-    TintBy* a = make<TintBy>();
+    TintBy* a = makeAutoreleased<TintBy>();
     a->init(duration, deltaR, deltaG, deltaB);
     return a;
 }
@@ -228,7 +221,7 @@ void TintBy::update(float t) {
 }
 
 DelayTime* DelayTime::create(float duration) {
-    DelayTime* a = make<DelayTime>();
+    DelayTime* a = makeAutoreleased<DelayTime>();
     a->initWithDuration(duration);
     return a;
 }
@@ -239,7 +232,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
 }
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    Sequence* a = make<Sequence>();
+    Sequence* a = makeAutoreleased<Sequence>();
     a->init(actions);
     return a;
 }
@@ -299,7 +292,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
 }
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    Spawn* a = make<Spawn>();
+    Spawn* a = makeAutoreleased<Spawn>();
     a->init(actions);
     return a;
 }
@@ -347,7 +340,7 @@ void Spawn::update(float t) {
 // ----- Repeat -----
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    Repeat* a = make<Repeat>();
+    Repeat* a = makeAutoreleased<Repeat>();
     a->init(action, times);
     return a;
 }
@@ -386,7 +379,7 @@ void Repeat::update(float t) {
 }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
-    RepeatForever* a = make<RepeatForever>();
+    RepeatForever* a = makeAutoreleased<RepeatForever>();
     a->init(action);
     return a;
 }
@@ -419,7 +412,7 @@ void RepeatForever::step(float dt) {
 // ----- Progress -----
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
-    ProgressTo* a = make<ProgressTo>();
+    ProgressTo* a = makeAutoreleased<ProgressTo>();
     a->init(duration, percent);
     return a;
 }
@@ -440,7 +433,7 @@ void ProgressTo::update(float t) {
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercent, float toPercent) {
-    ProgressFromTo* a = make<ProgressFromTo>();
+    ProgressFromTo* a = makeAutoreleased<ProgressFromTo>();
     a->init(duration, fromPercent, toPercent);
     return a;
 }
@@ -458,7 +451,7 @@ void ProgressFromTo::update(float t) {
 
 OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ,
                                  float deltaAngleZ, float angleX, float deltaAngleX) {
-    OrbitCamera* a = make<OrbitCamera>();
+    OrbitCamera* a = makeAutoreleased<OrbitCamera>();
     a->init(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
     return a;
 }
@@ -481,7 +474,7 @@ void OrbitCamera::update(float t) {
 // ----- Animate -----
 
 Animate* Animate::create(Animation* animation) {
-    Animate* a = make<Animate>();
+    Animate* a = makeAutoreleased<Animate>();
     a->init(animation);
     return a;
 }

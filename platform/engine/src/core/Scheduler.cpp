@@ -84,31 +84,29 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
                                  float delay, bool paused) {
     ENGINE_ASSERT_MAIN_THREAD();
     if (!selector || !target) return;
-    if (Timer* existing = findTimer(target, selector, nullptr)) {
-        existing->interval = std::max(0.f, interval);
-        return;
-    }
-    auto timer = std::make_unique<Timer>();
-    timer->selector = selector;
-    timer->interval = std::max(0.f, interval);
-    timer->repeat = repeat;
-    timer->delay = std::max(0.f, delay);
-    timer->useDelay = delay > 0.f;
-    timer->state = &targetState(target, paused);
-    addTimer(std::move(timer));
+    scheduleTimer(target, selector, nullptr, nullptr, interval, repeat, delay, paused);
 }
 
 void Scheduler::schedule(std::function<void(float)> callback, Ref* target, const std::string& key,
                          float interval, unsigned repeat, float delay, bool paused) {
     ENGINE_ASSERT_MAIN_THREAD();
     if (!callback || !target) return;
-    if (Timer* existing = findTimer(target, nullptr, &key)) {
+    scheduleTimer(target, nullptr, &key, std::move(callback), interval, repeat, delay, paused);
+}
+
+void Scheduler::scheduleTimer(Ref* target, SEL_SCHEDULE selector, const std::string* key,
+                              std::function<void(float)> callback, float interval, unsigned repeat,
+                              float delay, bool paused) {
+    if (Timer* existing = findTimer(target, selector, key)) {
         existing->interval = std::max(0.f, interval);
         return;
     }
     auto timer = std::make_unique<Timer>();
-    timer->hasKey = true;
-    timer->key = key;
+    timer->selector = selector;
+    if (key) {
+        timer->hasKey = true;
+        timer->key = *key;
+    }
     timer->callback = std::move(callback);
     timer->interval = std::max(0.f, interval);
     timer->repeat = repeat;

@@ -203,48 +203,44 @@ jclass JniHelper::findClass(JNIEnv* env, const char* className) {
     return cls;
 }
 
-bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                                    const char* signature) {
+namespace {
+
+enum class MethodKind { Static, Instance };
+
+bool lookUpMethod(JniMethodInfo& info, MethodKind kind, const char* className, const char* methodName,
+                  const char* signature) {
     info = {};
-    JNIEnv* env = getEnv();
+    JNIEnv* env = JniHelper::getEnv();
     if (!env || !methodName || !signature) return false;
-    jclass cls = findClass(env, className);
+    jclass cls = JniHelper::findClass(env, className);
     if (!cls) {
         logPrint(LogPriority::Debug, "JniHelper", "class %s not found", className ? className : "(null)");
         return false;
     }
-    jmethodID id = env->GetStaticMethodID(cls, methodName, signature);
+    const bool isStatic = kind == MethodKind::Static;
+    jmethodID id = isStatic ? env->GetStaticMethodID(cls, methodName, signature)
+                            : env->GetMethodID(cls, methodName, signature);
     if (!id) {
         env->ExceptionClear();
         env->DeleteLocalRef(cls);
-        logPrint(LogPriority::Debug, "JniHelper", "static method %s %s not found in %s", methodName,
-                 signature, className);
+        logPrint(LogPriority::Debug, "JniHelper", "%smethod %s %s not found in %s", isStatic ? "static " : "",
+                 methodName, signature, className);
         return false;
     }
     info = {env, cls, id};
     return true;
 }
 
+}  // namespace
+
+bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
+                                    const char* signature) {
+    return lookUpMethod(info, MethodKind::Static, className, methodName, signature);
+}
+
 bool JniHelper::getMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
                               const char* signature) {
-    info = {};
-    JNIEnv* env = getEnv();
-    if (!env || !methodName || !signature) return false;
-    jclass cls = findClass(env, className);
-    if (!cls) {
-        logPrint(LogPriority::Debug, "JniHelper", "class %s not found", className ? className : "(null)");
-        return false;
-    }
-    jmethodID id = env->GetMethodID(cls, methodName, signature);
-    if (!id) {
-        env->ExceptionClear();
-        env->DeleteLocalRef(cls);
-        logPrint(LogPriority::Debug, "JniHelper", "method %s %s not found in %s", methodName, signature,
-                 className);
-        return false;
-    }
-    info = {env, cls, id};
-    return true;
+    return lookUpMethod(info, MethodKind::Instance, className, methodName, signature);
 }
 
 void JniHelper::release(JniMethodInfo& info) {

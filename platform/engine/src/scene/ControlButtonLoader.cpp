@@ -80,18 +80,8 @@ void ControlButtonLoader::onHandlePropTypeColor3(Node* node, Node* parent, const
                                                  SceneReader* reader) {
     if (auto state = stateOf(name, "titleColor"))
         static_cast<ControlButton*>(node)->setTitleColorForState(value, *state);
-    else if (std::string_view(name) == "color")
-        node->setColor(value);
     else
-        NodeLoader::onHandlePropTypeColor3(node, parent, name, value, reader);
-}
-
-void ControlButtonLoader::onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
-                                               SceneReader* reader) {
-    if (std::string_view(name) == "opacity")
-        node->setOpacity(value);
-    else
-        NodeLoader::onHandlePropTypeByte(node, parent, name, value, reader);
+        ColorOpacityLoader::onHandlePropTypeColor3(node, parent, name, value, reader);
 }
 
 void ControlButtonLoader::onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name,

@@ -60,20 +60,4 @@ void LabelTTFLoader::onHandlePropTypeInteger(Node* node, Node* parent, const cha
         label->setVerticalAlignment(static_cast<VerticalTextAlignment>(value));
 }
 
-void LabelTTFLoader::onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
-                                            SceneReader* reader) {
-    if (std::string_view(name) == "color")
-        node->setColor(value);
-    else
-        NodeLoader::onHandlePropTypeColor3(node, parent, name, value, reader);
-}
-
-void LabelTTFLoader::onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
-                                          SceneReader* reader) {
-    if (std::string_view(name) == "opacity")
-        node->setOpacity(value);
-    else
-        NodeLoader::onHandlePropTypeByte(node, parent, name, value, reader);
-}
-
 }  // namespace engine

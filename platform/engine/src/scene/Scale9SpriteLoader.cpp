@@ -59,20 +59,4 @@ void Scale9SpriteLoader::onHandlePropTypeFloat(Node* node, Node* parent, const c
         Rect(left, top, std::max(0.f, size.width - left - right), std::max(0.f, size.height - top - bottom)));
 }
 
-void Scale9SpriteLoader::onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
-                                                SceneReader* reader) {
-    if (std::string_view(name) == "color")
-        node->setColor(value);
-    else
-        NodeLoader::onHandlePropTypeColor3(node, parent, name, value, reader);
-}
-
-void Scale9SpriteLoader::onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
-                                              SceneReader* reader) {
-    if (std::string_view(name) == "opacity")
-        node->setOpacity(value);
-    else
-        NodeLoader::onHandlePropTypeByte(node, parent, name, value, reader);
-}
-
 }  // namespace engine

@@ -23,22 +23,6 @@ void SpriteLoader::onHandlePropTypeSpriteFrame(Node* node, Node* parent, const c
     }
 }
 
-void SpriteLoader::onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
-                                          SceneReader* reader) {
-    if (std::string_view(name) == "color")
-        node->setColor(value);
-    else
-        NodeLoader::onHandlePropTypeColor3(node, parent, name, value, reader);
-}
-
-void SpriteLoader::onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,
-                                        SceneReader* reader) {
-    if (std::string_view(name) == "opacity")
-        node->setOpacity(value);
-    else
-        NodeLoader::onHandlePropTypeByte(node, parent, name, value, reader);
-}
-
 void SpriteLoader::onHandlePropTypeFlip(Node* node, Node* parent, const char* name,
                                         std::pair<bool, bool> value, SceneReader* reader) {
     if (std::string_view(name) == "flip") {

@@ -80,15 +80,8 @@ bool FileUtils::setPackagePath(const std::string& zipPath) {
     if (!zipPath.empty()) {
         archive = PackageArchive::open(zipPath);
         if (archive) {
-            std::string text;
-            if (archive->hasEntry(kIndexEntry) && archive->readEntry(kIndexEntry, text)) {
-                hasIndex = true;
-                std::istringstream lines(text);
-                for (std::string line; std::getline(lines, line);) {
-                    if (!line.empty() && line.back() == '\r') line.pop_back();
-                    if (!line.empty()) index.insert(std::move(line));
-                }
-            } else {
+            hasIndex = readFileIndex(*archive, index);
+            if (!hasIndex) {
                 logPrint(LogPriority::Warn, "engine", "package %s has no %s: no file of it counts as present",
                          zipPath.c_str(), kIndexEntry);
             }
@@ -100,6 +93,17 @@ bool FileUtils::setPackagePath(const std::string& zipPath) {
     m_hasIndex = hasIndex;
     m_index = std::move(index);
     return zipPath.empty() || m_package != nullptr;
+}
+
+bool FileUtils::readFileIndex(const PackageArchive& archive, std::unordered_set<std::string>& index) {
+    std::string text;
+    if (!archive.hasEntry(kIndexEntry) || !archive.readEntry(kIndexEntry, text)) return false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) index.insert(std::move(line));
+    }
+    return true;
 }
 
 std::string FileUtils::getPackagePath() const {
