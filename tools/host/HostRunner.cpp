@@ -401,7 +401,7 @@ void HostRunner::addChatSteps() {
                       s.serverPort = m_servers->chatPort();
                       s.caFile = EmbeddedServers::caFile();
                       s.room = "table_" + std::to_string(table) + "@conference." + m_servers->chatHost();
-                      s.nick = std::to_string(bob.userId) + "%" + bob.name + "%" + std::to_string(4242);
+                      s.nick = std::to_string(bob.userId) + "%" + bob.name + "%4242";
                       s.playerNickPrefix = playerNickPrefix();
                       s.greeting = kGreetingLine;
                       s.answer = kAnswerLine;
@@ -448,6 +448,10 @@ void HostRunner::addGameServerSteps() {
                       if (m_greeted) {
                           m_transcript.line("game server: connected; greeting answered");
                           return Status::Done;
+                      }
+                      if (m_failedConnects > 0 && !m_reportedFailedConnect) {
+                          m_reportedFailedConnect = true;
+                          m_transcript.line("game server: cannot connect yet; the link keeps trying");
                       }
                       return Status::Waiting;
                   },

@@ -77,6 +77,7 @@ class HostRunner : public ChatDelegate {
     engine::RefPtr<RestResult> m_userInfo;
     bool m_greeted = false;
     int m_failedConnects = 0;
+    bool m_reportedFailedConnect = false;
     int m_disconnects = 0;
     bool m_serialSeen = false;
     bool m_authRequested = false;
