@@ -136,7 +136,7 @@ TEST(HostRunnerEndToEnd, AWholeSessionAgainstTheEmbeddedServers) {
         R"(game server: role confirmed)",
         R"(game server: ping 1 answered)",
         R"(host: servers stopped)",
-        R"(session complete: login, chat, game-server authentication and [1-9]\d* pings answered)",
+        R"(session complete: login, chat, game-server authentication and [1-9]\d* pings? answered)",
     };
     const auto transcript = lines(run.out);
     std::size_t at = 0;

@@ -42,6 +42,8 @@ using Status = SessionScript::Status;
 using Clock = SessionScript::Clock;
 
 constexpr float kFrameTime = 1.f / 60.f;
+// The chat link starts no attempt with a shorter boshUrl in its login data.
+constexpr std::size_t kMinimumBoshUrlLength = 8;
 constexpr const char* kGreetingLine = "Hi Demo, good luck at this table!";
 constexpr const char* kReplyLine = "Thanks Bob, may the river be kind to us both.";
 constexpr const char* kAnswerLine = "It usually is not. Let's play!";
@@ -57,7 +59,11 @@ std::string serverText(const RestStructDefinition::PokerServer& s) {
 
 /// "code 401: wrong e-mail or password", or the transport's own words for code 0.
 std::string errorText(const RestStructDefinition::Error& e) {
-    if (e.code == 0) return "no reply could be read" + (e.message.empty() ? "" : " (" + e.message + ")");
+    if (e.code == 0)
+        return "no reply could be read (" +
+               (e.message.empty() ? std::string("server unreachable, or its certificate refused")
+                                  : e.message) +
+               ")";
     return "code " + std::to_string(e.code) + (e.message.empty() ? "" : ": " + e.message);
 }
 
@@ -105,8 +111,9 @@ int HostRunner::run() {
         m_transcript.error(m_script.failure());
         return hostExit::SessionFailed;
     }
+    const int pings = m_pings - m_pingsAtStart;
     m_transcript.finalLine("session complete: login, chat, game-server authentication and " +
-                           std::to_string(m_pings - m_pingsAtStart) + " pings answered");
+                           std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered"));
     return hostExit::Ok;
 }
 
@@ -321,6 +328,12 @@ void HostRunner::buildScript() {
                       if (!reply) return Status::Waiting;
                       if (!reply->success) {
                           m_script.fail("the web API gave no chat login data: " + errorText(reply->error));
+                          return Status::Failed;
+                      }
+                      // The chat link makes no attempt with these (and says nothing): fail at once.
+                      if (reply->info.boshUrl.size() < kMinimumBoshUrlLength) {
+                          m_script.fail(
+                              "the chat login data carry no chat address (boshUrl): the chat stays offline");
                           return Status::Failed;
                       }
                       m_transcript.line("web API: chat login data for " + reply->info.username + "@" +
