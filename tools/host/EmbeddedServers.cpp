@@ -148,19 +148,23 @@ EmbeddedServers::Result EmbeddedServers::start(const std::string& email, const s
         error = "the web-API simulator did not start: " + m_webApi->lastError();
         return Result::Failed;
     }
+    m_sessionsOfWebApi = m_webApi.get();
     return Result::Started;
 }
 
 void EmbeddedServers::stop() {
+    // The game server first: its checks read the web API's sessions.
+    if (m_gameServer) m_gameServer->stop();
+    m_sessionsOfWebApi = nullptr;
     if (m_webApi) m_webApi->stop();
     if (m_chat && m_chat->isRunning()) m_chat->stop();
-    if (m_gameServer) m_gameServer->stop();
 }
 
 bool EmbeddedServers::checkAuthKey(std::uint32_t serial, const std::string& key) const {
     // Runs on the game server's thread; the web API's state is thread-safe.
-    return m_webApi && serial == m_player.userId && key == m_player.authKey &&
-           m_webApi->state().userForSession(m_player.sessionKey) == static_cast<int>(m_player.userId);
+    webapisim::WebApiSimulator* webApi = m_sessionsOfWebApi;
+    return webApi && serial == m_player.userId && key == m_player.authKey &&
+           webApi->state().userForSession(m_player.sessionKey) == static_cast<int>(m_player.userId);
 }
 
 std::string EmbeddedServers::fixtureJson() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,4 +74,6 @@ class EmbeddedServers {
     std::unique_ptr<gamesim::GameServerSimulator> m_gameServer;
     std::unique_ptr<xmppsim::ProsodyFixture> m_chat;
     std::unique_ptr<webapisim::WebApiSimulator> m_webApi;
+    /// The web API as the game server's thread sees it: set once it serves.
+    std::atomic<webapisim::WebApiSimulator*> m_sessionsOfWebApi{nullptr};
 };
