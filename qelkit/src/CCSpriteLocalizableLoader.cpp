@@ -7,7 +7,6 @@
 #include "engine/SceneAnimationManager.h"
 #include "engine/SceneReader.h"
 #include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "qelkit/CCSpriteLocalizable.h"
@@ -15,21 +14,6 @@
 #include "qelkit/ResourceManager.h"
 
 namespace qelkit {
-
-namespace {
-
-std::string member(const boost::json::object& o, const char* key, bool& ok) {
-    auto* m = o.if_contains(key);
-    if (!m) return {};
-    auto* s = m->if_string();
-    if (!s) {
-        ok = false;
-        return {};
-    }
-    return std::string(s->c_str(), s->size());
-}
-
-}  // namespace
 
 CCSpriteLocalizableLoader* CCSpriteLocalizableLoader::loader() {
     return engine::makeAutoreleased<CCSpriteLocalizableLoader>();
@@ -62,30 +46,8 @@ engine::SpriteFrame* CCSpriteLocalizableLoader::parsePropTypeSpriteFrame(engine:
                                                                          engine::SceneReader* reader,
                                                                          const char* name,
                                                                          const boost::json::value& value) {
-    auto* o = value.if_object();
-    bool ok = o != nullptr;
-    std::string sheet = o ? member(*o, "sheet", ok) : std::string();
-    std::string file = o ? member(*o, "file", ok) : std::string();
-    if (!ok) {
-        reader->fail(std::string("property '") + name + "' is not a valid sprite frame");
-        return nullptr;
-    }
-    if (file.empty()) return nullptr;
-
-    engine::SpriteFrame* frame = nullptr;
-    if (!sheet.empty()) {
-        std::string sheetPath = reader->getRootPath() + sheet;
-        if (!reader->isSpriteSheetLoaded(sheetPath)) {
-            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheetPath);
-            reader->addLoadedSpriteSheet(sheetPath);
-        }
-        frame = engine::SpriteFrameCache::getInstance()->spriteFrameByName(file);
-    } else if (engine::Texture2D* texture = localizedTexture(reader->getRootPath() + file)) {
-        engine::Size size = texture->getContentSize();
-        frame =
-            engine::SpriteFrame::createWithTexture(texture, engine::Rect(0.f, 0.f, size.width, size.height));
-    }
-    if (reader->getAnimatedProperties().count(name))
+    engine::SpriteFrame* frame = reader->readSpriteFrame(value, name, &localizedTexture);
+    if (!reader->hasFailed() && reader->getAnimatedProperties().count(name))
         reader->getAnimationManager()->setBaseValue(engine::RefPtr<engine::Ref>(frame), node, name);
     return frame;
 }

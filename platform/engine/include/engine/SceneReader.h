@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Texture2D;
+
 class MemberVariableAssigner;
 class Node;
 class NodeLoader;
@@ -80,8 +82,11 @@ class SceneReader : public Ref {
     /// The frame a sprite-frame value names: {"sheet": "a.plist", "file": "b.png"} takes frame "b.png"
     /// of the sheet (loaded once per reader); {"file": "b.png"} the whole picture. Null for an
     /// empty file name or a picture that cannot be loaded; a value of the wrong shape fails the
-    /// document. Paths are prefixed with the root path.
-    SpriteFrame* readSpriteFrame(const boost::json::value& value, const char* name);
+    /// document. Paths are prefixed with the root path. A whole picture comes from the texture
+    /// cache, or from loadPicture when a loader chooses its pictures itself.
+    using PictureLoader = Texture2D* (*)(const std::string& path);
+    SpriteFrame* readSpriteFrame(const boost::json::value& value, const char* name,
+                                 PictureLoader loadPicture = nullptr);
 
     /// The document root of the document being read (null before its root exists).
     Node* getDocumentRoot() const { return m_documentRoot; }

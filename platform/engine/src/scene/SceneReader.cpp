@@ -479,7 +479,8 @@ bool SceneReader::assignCustomProperties(const boost::json::value& json, Node* n
     return true;
 }
 
-SpriteFrame* SceneReader::readSpriteFrame(const boost::json::value& value, const char* name) {
+SpriteFrame* SceneReader::readSpriteFrame(const boost::json::value& value, const char* name,
+                                          PictureLoader loadPicture) {
     auto* o = value.if_object();
     auto sheet = o ? sj::stringMember(*o, "sheet") : std::nullopt;
     auto file = o ? sj::stringMember(*o, "file") : std::nullopt;
@@ -500,7 +501,8 @@ SpriteFrame* SceneReader::readSpriteFrame(const boost::json::value& value, const
                      file->c_str(), path.c_str());
         return frame;
     }
-    Texture2D* texture = TextureCache::getInstance()->addImage(m_rootPath + *file);
+    const std::string path = m_rootPath + *file;
+    Texture2D* texture = loadPicture ? loadPicture(path) : TextureCache::getInstance()->addImage(path);
     if (!texture) {
         logPrint(LogPriority::Warn, kTag, "%s: no picture '%s'", m_currentFile.c_str(), file->c_str());
         return nullptr;
