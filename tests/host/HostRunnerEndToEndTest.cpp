@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 struct HostRun {
     int exitCode = -1;  ///< -1 when it had to be killed or did not start
     bool timedOut = false;
+    bool terminated = false;
     std::string out;
     std::string err;
     std::chrono::milliseconds took{0};
@@ -37,10 +38,11 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-/// Runs zelvaro-host with the arguments and environment overrides; killed after the time-out.
+/// Runs zelvaro-host with the arguments and environment overrides; killed after the time-out. With
+/// `terminateWhen`, it is sent SIGTERM once its output contains that text.
 HostRun runHost(const std::vector<std::string>& arguments,
-            const std::map<std::string, std::string>& environment = {},
-            std::chrono::milliseconds timeout = 180s) {
+                const std::map<std::string, std::string>& environment = {},
+                std::chrono::milliseconds timeout = 180s, std::string terminateWhen = {}) {
     static int serial = 0;
     const std::string base =
         ::testing::TempDir() + "host-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
@@ -84,6 +86,11 @@ HostRun runHost(const std::vector<std::string>& arguments,
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
+        if (!terminateWhen.empty() && readFile(outFile).find(terminateWhen) != std::string::npos) {
+            ::kill(pid, SIGTERM);
+            run.terminated = true;
+            terminateWhen.clear();
+        }
         if (std::chrono::steady_clock::now() - start > timeout) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
@@ -199,6 +206,16 @@ TEST(HostRunnerEndToEnd, BadOptionsAndUnreachableServersEndWithOneLineAndAnExitC
         EXPECT_EQ(run.out.find(kPassword), std::string::npos);
         EXPECT_EQ(run.err.find(kPassword), std::string::npos);
     }
+}
+
+TEST(HostRunnerEndToEnd, ATerminationStopsTheServersFirst) {
+    const HostRun run = runHost({"--seconds", "60"}, {}, 120s, "game server: answering pings");
+    ASSERT_TRUE(run.terminated) << run.out << run.err;
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 130) << run.out << run.err;
+    EXPECT_NE(run.out.find("host: servers stopped"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("session complete"), std::string::npos) << run.out;
+    EXPECT_EQ(lines(run.err), std::vector<std::string>{"zelvaro-host: error: interrupted"});
 }
 
 TEST(HostRunnerEndToEnd, QuietPrintsOnlyTheFinalLine) {

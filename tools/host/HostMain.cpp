@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         std::fputs(HostOptions::usage().c_str(), stdout);
         return hostExit::Ok;
     }
+    HostRunner::installInterruptHandler();
     Transcript transcript(options->quiet);
     HostRunner runner(*options, transcript);
     return runner.run();

@@ -125,6 +125,7 @@ std::string HostOptions::usage() {
            "  --help            this text\n"
            "\n"
            "Exit codes: 0 session complete, 1 a session step failed, 2 bad options,\n"
-           "3 prosody (the embedded chat server) is not installed, 4 an embedded server did not start.\n"
+           "3 prosody (the embedded chat server) is not installed, 4 an embedded server did not start,\n"
+           "130 interrupted (the servers are stopped first).\n"
            "ZELVARO_HOST_LOG=1 shows the library's log on standard error.\n";
 }

@@ -1,5 +1,6 @@
 #include "HostRunner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,12 @@ constexpr const char* kGreetingLine = "Hi Demo, good luck at this table!";
 constexpr const char* kReplyLine = "Thanks Bob, may the river be kind to us both.";
 constexpr const char* kAnswerLine = "It usually is not. Let's play!";
 constexpr const char* kOwnLineAlone = "Hello from the host runner";
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void onInterrupt(int) {
+    g_interrupted = 1;
+}
 
 SessionValues* session() {
     return SessionValues::sharedSessionValues();
@@ -100,6 +107,11 @@ int HostRunner::run() {
                       " signal bars, the signed-in user's details");
 
     if (const int code = startServers(); code != hostExit::Ok) return code;
+    if (g_interrupted) {
+        m_servers.reset();
+        m_transcript.error("interrupted");
+        return hostExit::Interrupted;
+    }
     configureClient();
     startUp();
     observe();
@@ -107,6 +119,10 @@ int HostRunner::run() {
 
     const bool completed = runFrames();
     shutDown();
+    if (g_interrupted) {
+        m_transcript.error("interrupted");
+        return hostExit::Interrupted;
+    }
     if (!completed) {
         m_transcript.error(m_script.failure());
         return hostExit::SessionFailed;
@@ -115,6 +131,14 @@ int HostRunner::run() {
     m_transcript.finalLine("session complete: login, chat, game-server authentication and " +
                            std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered"));
     return hostExit::Ok;
+}
+
+void HostRunner::installInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 bool HostRunner::makeWritableFolder() {
@@ -573,6 +597,7 @@ bool HostRunner::runFrames() {
     for (;;) {
         director->mainLoop(kFrameTime);
         reportServerEvents();
+        if (g_interrupted) return false;
         if (!m_script.update()) return m_script.finished();
         if (m_options.fast) {
             std::this_thread::yield();

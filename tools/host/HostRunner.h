@@ -25,6 +25,8 @@ enum code {
     BadOptions = 2,
     ProsodyMissing = 3,
     ServerStartFailed = 4,
+    /// Stopped by SIGINT or SIGTERM (the servers are still stopped in order).
+    Interrupted = 130,
 };
 }  // namespace hostExit
 
@@ -42,6 +44,9 @@ class HostRunner : public ChatDelegate {
 
     /// The whole run; returns the process's exit code.
     int run();
+    /// Makes SIGINT and SIGTERM end the session at the next frame instead of the process at once, so
+    /// that the servers it started (prosody is a process of its own) are stopped.
+    static void installInterruptHandler();
 
     void onAddMessage(const SChatMessage& message) override;
 
