@@ -34,7 +34,6 @@ GameConfiguration* GameConfiguration::sharedGameConfiguration() {
 }
 
 void GameConfiguration::setCurrentScreen(ZelvaroScreenInterface* screen) {
-    if (screen == m_currentScreen) return;
     m_currentScreen = screen;
 }
 

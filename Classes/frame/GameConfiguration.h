@@ -67,7 +67,6 @@ class GameConfiguration {
     bool noConnectionPopupWanted = false;
 
     ZelvaroScreenInterface* getCurrentScreen() const { return m_currentScreen; }
-    /// Does nothing when the screen is already current.
     void setCurrentScreen(ZelvaroScreenInterface* screen);
 
     /// False, and no change, when the popup is listed already.
