@@ -131,6 +131,7 @@ TEST(HostRunnerEndToEnd, AWholeSessionAgainstTheEmbeddedServers) {
         R"(web API: logged in as user 4711 )",
         R"(web API: game servers stored in the session: cash game 127\.0\.0\.1:\d+ \(server 1\))",
         R"(web API: chat login data for u4711@chat\.zelvaro\.test)",
+        R"(web API: 2 friends: Bob \(online\), Carla \(offline\))",
         R"(chat: logged in over TLS)",
         R"(chat: entered the room table_101@conference\.chat\.zelvaro\.test as 4711%Demo%\d+)",
         R"(chat: Bob says: Hi Demo)",

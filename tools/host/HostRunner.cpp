@@ -253,6 +253,9 @@ void HostRunner::observe() {
             m_userInfo = user;
         },
         RestNotificationCenter::notificationName(getType::UserInfo), nullptr);
+    rest->addObserver(
+        target, [this](engine::Ref*) { m_friendsArrived = true; },
+        RestNotificationCenter::notificationName(getType::Friends), nullptr);
 
     auto* packets = TCPNotificationCenter::sharedNotificationCenter();
     packets->addObserver(
@@ -366,21 +369,29 @@ void HostRunner::buildScript() {
                   },
                   20s});
 
-    m_script.add({"the player's info", [rest] { rest->getInfo(static_cast<int>(session()->userId)); },
-                  [this] {
-                      auto* reply = dynamic_cast<RestUser*>(m_userInfo.get());
-                      if (!reply) return Status::Waiting;
-                      if (!reply->success) {
-                          m_script.fail("the web API gave no user info: " + errorText(reply->error));
-                          return Status::Failed;
-                      }
-                      const auto* s = session();
-                      m_transcript.line("web API: player " + s->userName + ", " + s->chipsText +
-                                        " chips, level " + std::to_string(s->level) + " (" + s->levelName +
-                                        ")");
-                      return Status::Done;
-                  },
-                  20s});
+    m_script.add(
+        {"the player's info and friends",
+         [rest] {
+             rest->getInfo(static_cast<int>(session()->userId));
+             rest->getFriends();
+         },
+         [this] {
+             auto* reply = dynamic_cast<RestUser*>(m_userInfo.get());
+             if (!reply || !m_friendsArrived) return Status::Waiting;
+             if (!reply->success) {
+                 m_script.fail("the web API gave no user info: " + errorText(reply->error));
+                 return Status::Failed;
+             }
+             const auto* s = session();
+             m_transcript.line("web API: player " + s->userName + ", " + s->chipsText + " chips, level " +
+                               std::to_string(s->level) + " (" + s->levelName + ")");
+             std::string friends;
+             for (const auto& f : s->friends)
+                 friends += (friends.empty() ? ": " : ", ") + f.name + " (" + f.status + ")";
+             m_transcript.line("web API: " + std::to_string(s->friends.size()) + " friends" + friends);
+             return Status::Done;
+         },
+         20s});
 
     addChatSteps();
     addGameServerSteps();

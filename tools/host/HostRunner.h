@@ -80,6 +80,7 @@ class HostRunner : public ChatDelegate {
     engine::RefPtr<RestResult> m_serverList;
     engine::RefPtr<RestResult> m_chatLogin;
     engine::RefPtr<RestResult> m_userInfo;
+    bool m_friendsArrived = false;
     bool m_greeted = false;
     int m_failedConnects = 0;
     bool m_reportedFailedConnect = false;
