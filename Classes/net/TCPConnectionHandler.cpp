@@ -15,7 +15,8 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 namespace {
-// After this many restarts in a row without a successful connect the popup is asked for.
+// The retry counter starts at -1 and the popup is asked for when a restart takes it past this,
+// that is on the seventh restart in a row with no connect or serial packet between.
 constexpr int kRetriesBeforePopup = 5;
 }  // namespace
 
