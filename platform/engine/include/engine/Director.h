@@ -45,7 +45,7 @@ class Director {
     Scheduler* getScheduler() const { return m_scheduler.get(); }
     ActionManager* getActionManager() const { return m_actionManager.get(); }
 
-    // ----- Scenes -----
+    // Scenes
     Scene* getRunningScene() const { return m_runningScene.get(); }
     /// The first scene; the stack must be empty.
     void runWithScene(Scene* scene);
@@ -63,7 +63,7 @@ class Director {
     bool isSendCleanupToScene() const { return m_sendCleanupToScene; }
     Scene* getOutgoingScene() const { return m_outgoingScene.get(); }
 
-    // ----- Frame loop -----
+    // Frame loop
     /// Seconds per frame the host aims for (default 1/60).
     void setAnimationInterval(double interval);
     double getAnimationInterval() const { return m_animationInterval; }
@@ -84,7 +84,7 @@ class Director {
     void pause();
     void resume();
 
-    // ----- Sizes -----
+    // Sizes
     /// The drawable surface in pixels (the host sets it; default 480 x 320).
     void setFrameSize(float width, float height);
     Size getFrameSize() const { return m_frameSize; }

@@ -54,7 +54,7 @@ class Node : public Ref {
     ENGINE_CREATE_FUNC(Node)
     virtual bool init() { return true; }
 
-    // ----- Children -----
+    // Children
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int zOrder);
     /// Adds `child` (which must have no parent) at `zOrder`. When this node is running the child
@@ -77,7 +77,7 @@ class Node : public Ref {
     /// Gives the child a new z-order; it moves behind the other children of that z-order.
     virtual void reorderChild(Node* child, int zOrder);
 
-    // ----- Geometry -----
+    // Geometry
     virtual void setPosition(const Point& position);
     void setPosition(float x, float y) { setPosition(Point(x, y)); }
     const Point& getPosition() const { return m_position; }
@@ -116,7 +116,7 @@ class Node : public Ref {
     /// Whether the node's camera was ever asked for.
     bool hasCamera() const { return static_cast<bool>(m_camera); }
 
-    // ----- Transforms and conversions -----
+    // Transforms and conversions
     /// The rectangle (0, 0, content size) in the parent's space: the axis-aligned bounds after
     /// scale and rotation.
     Rect boundingBox() const;
@@ -138,7 +138,7 @@ class Node : public Ref {
     /// What convertToNodeSpace returns for a point it cannot map.
     static constexpr Point kFarAway{-3.0e38f, -3.0e38f};
 
-    // ----- Opacity and colour -----
+    // Opacity and colour
     virtual void setOpacity(std::uint8_t opacity);
     std::uint8_t getOpacity() const { return m_realOpacity; }
     /// The opacity after the cascade from parents that cascade opacity.
@@ -156,7 +156,7 @@ class Node : public Ref {
     virtual void setOpacityModifyRGB(bool value) { m_opacityModifyRGB = value; }
     virtual bool isOpacityModifyRGB() const { return m_opacityModifyRGB; }
 
-    // ----- Life cycle -----
+    // Life cycle
     /// Called when the node becomes part of the running scene. Overrides call the base first: it
     /// marks the node running, enters the children in child order, and resumes timers and actions.
     virtual void onEnter();
@@ -178,13 +178,13 @@ class Node : public Ref {
     void setUserData(void* data) { m_userData = data; }
     void* getUserData() const { return m_userData; }
 
-    // ----- Drawing (headless) -----
+    // Drawing (headless)
     /// Walks the subtree when visible: children with z < 0, then draw(), then the others.
     virtual void visit();
     /// The node's own drawing. Draws nothing here; recorders override it to see what is drawn.
     virtual void draw() {}
 
-    // ----- Timers -----
+    // Timers
     /// Calls update(dt) every frame, after the timers, at priority 0 (lower runs first).
     void scheduleUpdate() { scheduleUpdateWithPriority(0); }
     void scheduleUpdateWithPriority(int priority);
@@ -213,7 +213,7 @@ class Node : public Ref {
     void resumeSchedulerAndActions();
     virtual void update(float dt) { (void)dt; }
 
-    // ----- Actions -----
+    // Actions
     /// Starts the action on this node and returns it. Paused while the node is off stage.
     Action* runAction(Action* action);
     void stopAllActions();

@@ -57,7 +57,7 @@ class SceneReader : public Ref {
     NodeLoaderListener* getNodeLoaderListener() const { return m_listener; }
     Ref* getOwner() const { return m_owner; }
 
-    // ----- For loaders, while a document is read -----
+    // For loaders, while a document is read
     /// The animation manager of the document being read (of the last one read afterwards).
     SceneAnimationManager* getAnimationManager() const { return m_animationManager.get(); }
     /// The names of the properties the node being read has keyframes for.

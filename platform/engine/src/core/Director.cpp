@@ -29,7 +29,7 @@ void Director::setFrameInputStep(std::function<void()> step) {
     m_inputStep = std::move(step);
 }
 
-// ----- Frame -----
+// Frame
 
 void Director::mainLoop(float dt) {
     ENGINE_ASSERT_MAIN_THREAD();
@@ -105,7 +105,7 @@ void Director::purgeDirector() {
     m_paused = false;
 }
 
-// ----- Scenes -----
+// Scenes
 
 void Director::runWithScene(Scene* scene) {
     assert(scene && "runWithScene of null");
@@ -203,7 +203,7 @@ void Director::cleanupRetired(const Scene* leaving, const Scene* next) {
     }
 }
 
-// ----- Sizes -----
+// Sizes
 
 void Director::setFrameSize(float width, float height) {
     if (!(width > 0.f) || !(height > 0.f)) {

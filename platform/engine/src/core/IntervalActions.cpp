@@ -18,7 +18,7 @@ std::uint8_t toByte(float v) {
 
 }  // namespace
 
-// ----- Move -----
+// Move
 
 MoveTo* MoveTo::create(float duration, const Point& position) {
     MoveTo* a = makeAutoreleased<MoveTo>();
@@ -55,7 +55,7 @@ void MoveBy::update(float t) {
     if (m_target) m_target->setPosition(m_start + m_delta * t);
 }
 
-// ----- Scale -----
+// Scale
 
 ScaleTo* ScaleTo::create(float duration, float scale) {
     return create(duration, scale, scale);
@@ -97,7 +97,7 @@ void ScaleBy::startWithTarget(Node* target) {
     m_endY = m_startY * m_factorY;
 }
 
-// ----- Rotate -----
+// Rotate
 
 RotateTo* RotateTo::create(float duration, float angle) {
     RotateTo* a = makeAutoreleased<RotateTo>();
@@ -139,7 +139,7 @@ void RotateBy::update(float t) {
     if (m_target) m_target->setRotation(m_start + m_delta * t);
 }
 
-// ----- Fade and tint -----
+// Fade and tint
 
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
     FadeTo* a = makeAutoreleased<FadeTo>();
@@ -226,7 +226,7 @@ DelayTime* DelayTime::create(float duration) {
     return a;
 }
 
-// ----- Sequence -----
+// Sequence
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
@@ -286,7 +286,7 @@ void Sequence::update(float t) {
     }
 }
 
-// ----- Spawn -----
+// Spawn
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
@@ -337,7 +337,7 @@ void Spawn::update(float t) {
     }
 }
 
-// ----- Repeat -----
+// Repeat
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     Repeat* a = makeAutoreleased<Repeat>();
@@ -409,7 +409,7 @@ void RepeatForever::step(float dt) {
     }
 }
 
-// ----- Progress -----
+// Progress
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
     ProgressTo* a = makeAutoreleased<ProgressTo>();
@@ -447,7 +447,7 @@ void ProgressFromTo::update(float t) {
         progress->setPercentage(m_from + (m_to - m_from) * t);
 }
 
-// ----- Camera -----
+// Camera
 
 OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ,
                                  float deltaAngleZ, float angleX, float deltaAngleX) {
@@ -471,7 +471,7 @@ void OrbitCamera::update(float t) {
                                     m_angleX + m_deltaAngleX * t);
 }
 
-// ----- Animate -----
+// Animate
 
 Animate* Animate::create(Animation* animation) {
     Animate* a = makeAutoreleased<Animate>();

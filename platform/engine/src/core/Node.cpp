@@ -34,7 +34,7 @@ Node::~Node() {
     }
 }
 
-// ----- Children -----
+// Children
 
 void Node::addChild(Node* child) {
     if (child) addChild(child, child->getZOrder(), child->getTag());
@@ -129,7 +129,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     insertChild(child, zOrder);
 }
 
-// ----- Geometry -----
+// Geometry
 
 void Node::setPosition(const Point& position) {
     m_position = position;
@@ -190,7 +190,7 @@ Camera* Node::getCamera() {
     return m_camera.get();
 }
 
-// ----- Transforms -----
+// Transforms
 
 AffineTransform Node::nodeToParentTransform() const {
     // Scale and rotate about the anchor, then put the anchor at the position.
@@ -258,7 +258,7 @@ Point Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
     return touch ? convertToNodeSpaceAR(touch->getLocation()) : kFarAway;
 }
 
-// ----- Opacity and colour -----
+// Opacity and colour
 
 void Node::setOpacity(std::uint8_t opacity) {
     m_realOpacity = opacity;
@@ -297,7 +297,7 @@ void Node::setCascadeColorEnabled(bool enabled) {
     for (Node* child : m_children) child->updateDisplayedColor(enabled ? m_displayedColor : Color3B::white());
 }
 
-// ----- Life cycle -----
+// Life cycle
 
 void Node::onEnter() {
     m_running = true;
@@ -337,7 +337,7 @@ void Node::setUserObject(Ref* object) {
     m_userObject = object;
 }
 
-// ----- Drawing -----
+// Drawing
 
 void Node::visit() {
     if (!m_visible) return;
@@ -348,7 +348,7 @@ void Node::visit() {
     for (; i < m_children.size(); ++i) m_children[i]->visit();
 }
 
-// ----- Timers -----
+// Timers
 
 Scheduler* Node::getScheduler() const {
     return Director::getInstance()->getScheduler();
@@ -422,7 +422,7 @@ void Node::resumeSchedulerAndActions() {
     getActionManager()->resumeTarget(this);
 }
 
-// ----- Actions -----
+// Actions
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;

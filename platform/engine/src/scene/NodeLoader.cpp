@@ -96,7 +96,7 @@ void NodeLoader::parseProperty(Node* node, Node* parent, SceneReader* reader, co
     }
 }
 
-// ----- Parse hooks -----
+// Parse hooks
 
 Point NodeLoader::parsePropTypePosition(Node*, Node*, SceneReader* reader, const char* name,
                                         const boost::json::value& value) {
@@ -258,7 +258,7 @@ Node* NodeLoader::parsePropTypeSceneFile(Node*, Node*, SceneReader* reader, cons
     return reader->readSubFile(std::string(s->c_str(), s->size()));
 }
 
-// ----- Handle hooks -----
+// Handle hooks
 
 void NodeLoader::onHandlePropTypePosition(Node* node, Node*, const char* name, Point value,
                                           SceneReader* reader) {
