@@ -70,7 +70,7 @@ class LinkTest : public ::testing::Test {
     gameserver::GameServerFixture server;
     engine::RefPtr<Recorder> recorder = engine::RefPtr<Recorder>::adopt(new Recorder());
     engine::RefPtr<FakeScreen> screen = engine::RefPtr<FakeScreen>::adopt(new FakeScreen());
-    gameserver::GameServerFixture::Idle idle = [this] { frame(); };
+    gameserver::GameServerFixture::Idle idle = [] { frame(); };
 
     static TCPConnectionHandler* handler() { return TCPConnectionHandler::sharedTCPConnectionHandler(); }
     static TCPNotificationCenter* centre() { return TCPNotificationCenter::sharedNotificationCenter(); }

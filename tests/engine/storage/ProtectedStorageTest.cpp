@@ -105,13 +105,15 @@ TEST_F(ProtectedStorageTest, SymbolicLinkIsNeverFollowed) {
 }
 
 TEST_F(ProtectedStorageTest, DamagedFileKeepsItsReadableEntries) {
-    std::ofstream(m_path) << "zelvaro-protected-store 1\nno separator\nbad=esc\\q\nUserDefaultAuthKey=k1\n";
+    std::ofstream(m_path)
+        << "zelvaro-protected-store 1\nno separator\nbad=esc\\q\nUserDefaultAuthKey=s3cret_k1\n";
     ::chmod(m_path.c_str(), 0600);
     engine::LogCapture log;
     FileProtectedStorage s(m_path);
-    EXPECT_EQ(s.getStringForKey("UserDefaultAuthKey"), "k1");
+    EXPECT_EQ(s.getStringForKey("UserDefaultAuthKey"), "s3cret_k1");
     EXPECT_EQ(s.getStringForKey("bad", "x"), "x");
-    EXPECT_FALSE(log.contains("k1"));
+    // The log names the file, whose random folder name may hold any letters and digits, but no "_".
+    EXPECT_FALSE(log.contains("s3cret_k1"));
 
     std::ofstream(m_path) << "something else\nUserDefaultAuthKey=k2\n";
     EXPECT_EQ(FileProtectedStorage(m_path).getStringForKey("UserDefaultAuthKey"), "");
