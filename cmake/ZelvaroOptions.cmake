@@ -5,7 +5,9 @@ if(ZELVARO_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 elseif(ZELVARO_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # Boost.Asio's fenced blocks use atomic_thread_fence, which GCC warns TSan cannot model; the
+  # fences guard Asio's own handoffs, which TSan sees through the mutexes around them.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
 
