@@ -17,13 +17,15 @@
 #include "chat/XMPPNotificationCenter.h"
 #include "chat/XMPPRewardMessage.h"
 #include "chat/XMPPUserLevelMessage.h"
+#include "rest/RestJson.h"
 
 namespace json = boost::json;
 
 namespace {
 
 // Members of another JSON type than the field's (a string for a number, a real for an int, a
-// number beyond 32 bits) leave the field at its default and do not count as present.
+// number beyond 32 bits) leave the field at its default and do not count as present. Unlike the
+// web API's reader, a push body's integer must fit: a money update is never cut to its low bits.
 bool readInt(const json::object& o, std::string_view key, int& out) {
     const json::value* v = o.if_contains(key);
     if (!v) return false;
@@ -40,23 +42,8 @@ bool readInt(const json::object& o, std::string_view key, int& out) {
     return false;
 }
 
-bool readString(const json::object& o, std::string_view key, std::string& out) {
-    const json::value* v = o.if_contains(key);
-    if (!v) return false;
-    const auto* s = v->if_string();
-    if (!s) return false;
-    out.assign(s->data(), s->size());
-    return true;
-}
-
-bool readBool(const json::object& o, std::string_view key, bool& out) {
-    const json::value* v = o.if_contains(key);
-    if (!v) return false;
-    const auto* b = v->if_bool();
-    if (!b) return false;
-    out = *b;
-    return true;
-}
+constexpr auto readBool = &RestJson::readBool;
+constexpr auto readString = &RestJson::readString;
 
 // Creates the kind's object, fills it with its reader and keeps it when the deciding member was read.
 template <class Message, class Reader>

@@ -1,10 +1,9 @@
 #include "rest/RestNotificationCenter.h"
 
 #include "engine/ProtectedStorage.h"
-#include "frame/GameNodeActionDistributor.h"
 #include "frame/SessionValues.h"
+#include "net/MainThreadCall.h"
 #include "rest/RestAuthToken.h"
-#include "rest/RestDeliveryCall.h"
 #include "rest/RestJabberInfo.h"
 #include "rest/RestPreParse.h"
 #include "rest/RestShopCategories.h"
@@ -53,19 +52,13 @@ void RestNotificationCenter::removeObserverForGetType(engine::Ref* target, getTy
 }
 
 void RestNotificationCenter::postPostNotification(RestDelivery delivery) {
-    delivery.kind = "Post";
-    queueDelivery(std::move(delivery));
+    MainThreadCall::post(
+        [this, delivery = std::move(delivery)]() mutable { internalPostNotificationPostPacket(delivery); });
 }
 
 void RestNotificationCenter::postGetNotification(RestDelivery delivery) {
-    delivery.kind = "Get";
-    queueDelivery(std::move(delivery));
-}
-
-void RestNotificationCenter::queueDelivery(RestDelivery delivery) {
-    RestDeliveryCall* call = RestDeliveryCall::create(this, std::move(delivery));
-    GameNodeActionDistributor::sharedGameNodeActionDistributor()->addAction(call);
-    call->release();
+    MainThreadCall::post(
+        [this, delivery = std::move(delivery)]() mutable { internalPostNotificationGetPacket(delivery); });
 }
 
 void RestNotificationCenter::internalPostNotificationPostPacket(RestDelivery& delivery) {

@@ -42,6 +42,5 @@ class RestNotificationCenter : public engine::NotificationCenter {
 
   private:
     RestNotificationCenter() = default;
-    void queueDelivery(RestDelivery delivery);
     void deliver(RestDelivery& delivery);
 };

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "RestTestSupport.h"
 #include "engine/Director.h"
 #include "engine/ProtectedStorage.h"
-#include "engine/Scene.h"
 #include "frame/SessionValues.h"
 #include "rest/RestAuthToken.h"
 #include "rest/RestCommunication.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
+using resttest::kFrame;
 
 // Records what reaches it, and what the session held at that moment.
 class Observer : public engine::Ref {
@@ -38,14 +38,7 @@ class Observer : public engine::Ref {
 class RestDeliveryTest : public testing::Test {
   protected:
     void SetUp() override {
-        auto* director = engine::Director::getInstance();
-        if (!director->getRunningScene()) {
-            if (director->getSceneCount() == 0)
-                director->runWithScene(engine::Scene::create());
-            else
-                director->replaceScene(engine::Scene::create());
-            director->mainLoop(kFrame);
-        }
+        resttest::ensureRunningScene();
         SessionValues::sharedSessionValues()->flushAllUserSettings();
     }
     void TearDown() override {

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <thread>
 
+#include "RestTestSupport.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
 #include "frame/BuildSettings.h"
 #include "frame/SessionValues.h"
 #include "rest/RestAuthToken.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
+using resttest::kFrame;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,14 +87,7 @@ class RestTransportNetTest : public testing::Test {
         files.setWritablePath(own);
         SessionValues::sharedSessionValues()->sessionKey = "session-1001";
 
-        auto* director = engine::Director::getInstance();
-        if (!director->getRunningScene()) {
-            if (director->getSceneCount() == 0)
-                director->runWithScene(engine::Scene::create());
-            else
-                director->replaceScene(engine::Scene::create());
-            director->mainLoop(kFrame);
-        }
+        resttest::ensureRunningScene();
         collector = engine::RefPtr<Collector>::adopt(new Collector());
     }
     void TearDown() override {
