@@ -69,12 +69,9 @@ void GameNodeActionDistributor::update(float) {
             entry = m_queue.front();
             m_queue.pop_front();
         }
-        if (entry.first && entry.second) {
-            entry.first->runAction(entry.second);
-            entry.second->release();
-        } else if (entry.second) {
-            entry.second->release();
-        }
-        if (entry.first) entry.first->release();
+        auto [node, action] = entry;
+        if (node && action) node->runAction(action);
+        if (action) action->release();
+        if (node) node->release();
     }
 }

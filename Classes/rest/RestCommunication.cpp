@@ -49,6 +49,11 @@ std::string encodePathSegment(const std::string& text) {
     return out;
 }
 
+// The "Accept-Language" value of a request, fixed when it is queued.
+std::string acceptLanguage() {
+    return BuildSettings::sharedBuildSettings().getDeviceLanguage() == "de" ? "de" : "en";
+}
+
 std::string friendBody(int friendId) {
     return writeBody(boost::json::object{{"friend_id", friendId}});
 }
@@ -100,7 +105,7 @@ std::uint64_t RestCommunication::queuePost(std::string url, std::string body, po
     entry.body = std::move(body);
     entry.type = type;
     entry.serial = m_nextSerial.fetch_add(1);
-    entry.acceptLanguage = BuildSettings::sharedBuildSettings().getDeviceLanguage() == "de" ? "de" : "en";
+    entry.acceptLanguage = acceptLanguage();
     const std::uint64_t serial = entry.serial;
     std::lock_guard lock(m_mutex);
     m_postQueue.push_back(std::move(entry));
@@ -112,14 +117,14 @@ std::uint64_t RestCommunication::queueGet(std::string url, getType::type type) {
     entry.url = std::move(url);
     entry.type = type;
     entry.serial = m_nextSerial.fetch_add(1);
-    entry.acceptLanguage = BuildSettings::sharedBuildSettings().getDeviceLanguage() == "de" ? "de" : "en";
+    entry.acceptLanguage = acceptLanguage();
     const std::uint64_t serial = entry.serial;
     std::lock_guard lock(m_mutex);
     m_getQueue.push_back(std::move(entry));
     return serial;
 }
 
-// ----- POST requests -----
+// POST requests.
 
 std::uint64_t RestCommunication::sendSendChips(int receiverUserId, const char* message, int quantity) {
     boost::json::object body{
@@ -271,7 +276,7 @@ std::uint64_t RestCommunication::sendUpdatePushTags() {
                      postType::UpdatePushTags);
 }
 
-// ----- GET requests -----
+// GET requests.
 
 std::uint64_t RestCommunication::getInfo(int userId) {
     return queueGet(createURLWithOptions("user/info", static_cast<std::uint32_t>(userId), false),
@@ -331,7 +336,7 @@ std::uint64_t RestCommunication::sendFacebookLogin(const std::string& accessToke
         getType::FacebookLogin);
 }
 
-// ----- Worker -----
+// The worker.
 
 void RestCommunication::threadedRunLoop() {
     for (;;) {

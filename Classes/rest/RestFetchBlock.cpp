@@ -30,7 +30,12 @@ std::size_t RestFetchBlock::ICCurlWriteCallback(char* data, std::size_t size, st
 }
 
 std::string RestFetchBlock::urlForLog(const std::string& url) {
-    return url.substr(0, url.find('?'));
+    std::string shown = url.substr(0, url.find('?'));
+    // The social-network login carries its access token in the path.
+    const std::string tokenSegment = "/accessToken/";
+    const std::size_t token = shown.find(tokenSegment);
+    if (token != std::string::npos) shown.erase(token + tokenSegment.size());
+    return shown;
 }
 
 void RestFetchBlock::addStdCurlSettings(CURL* handle) {
@@ -77,7 +82,7 @@ std::string RestFetchBlock::getMessage(const std::string& url) {
 std::string RestFetchBlock::perform(CURL* handle, const std::string& url, bool post) {
     m_reply.clear();
     curl_slist* headers = nullptr;
-    const std::string language = "Accept-Language: " + std::string(m_acceptLanguage == "de" ? "de" : "en");
+    const std::string language = "Accept-Language: " + m_acceptLanguage;
     headers = curl_slist_append(headers, language.c_str());
     if (!post) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
     addStdCurlSettings(handle);

@@ -26,7 +26,8 @@ class RestFetchBlock {
     /// one) and reports them all as taken.
     static std::size_t ICCurlWriteCallback(char* data, std::size_t size, std::size_t count, void* target);
 
-    /// The URL with its query removed, for logs: queries carry the session key.
+    /// The URL for logs: without its query (the API key and the session key) and without the
+    /// access token of the social-network login, which stands in the path.
     static std::string urlForLog(const std::string& url);
 
   private:

@@ -89,7 +89,7 @@ void RestImage::setRestImageDelegate(RestImageDelegate* delegate) {
     m_delegate = delegate;
 }
 
-// ----- Loading -----
+// Loading.
 
 void RestImage::beginLoad() {
     createSpinner();
@@ -205,7 +205,7 @@ engine::Texture2D* RestImage::getTextureFromData(engine::HttpResponse* response)
     return nullptr;
 }
 
-// ----- Spinner and error placeholder -----
+// Spinner and error placeholder.
 
 // Both schedule one call that applies the latest wish, so a load that starts and ends within one
 // frame leaves no spinner behind.
@@ -246,7 +246,7 @@ void RestImage::displayLoadingError(int code) {
     addChild(label);
 }
 
-// ----- Fitting -----
+// Fitting.
 
 void RestImage::setScaleMode(EScaleMode mode, bool fit) {
     m_scaleMode = mode;

@@ -6,6 +6,7 @@
 #include "frame/BuildSettings.h"
 #include "frame/SessionValues.h"
 #include "rest/RestCommunication.h"
+#include "rest/RestFetchBlock.h"
 
 namespace {
 
@@ -198,6 +199,19 @@ TEST_F(RestRequestQueue, TheSessionKeyIsTakenWhenTheRequestIsQueued) {
     session->sessionKey = "new";
     EXPECT_NE(client->getGetQueue()[0].url.find("PHPSESSID=old"), std::string::npos);
     session->sessionKey.clear();
+}
+
+TEST(RestFetchBlockLog, LoggedUrlsCarryNoKeyAndNoToken) {
+    const struct {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"https://api.test/apiv1/user/friends?api_key=k&PHPSESSID=s", "https://api.test/apiv1/user/friends"},
+        {"https://api.test/apiv1/user/info/7", "https://api.test/apiv1/user/info/7"},
+        {"https://api.test/apiv1//user/facebookMobileLogin/accessToken/EAAB%2Fx?api_key=k&PHPSESSID=s",
+         "https://api.test/apiv1//user/facebookMobileLogin/accessToken/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RestFetchBlock::urlForLog(c.url), c.shown) << c.url;
 }
 
 }  // namespace
