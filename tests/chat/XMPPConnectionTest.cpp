@@ -23,9 +23,10 @@ using namespace chattest;
 constexpr const char* kPassword = "alice-Zq81-secret";
 constexpr std::uint32_t kUserId = 42;
 
-xmppsim::ProsodyFixture::Options serverOptions(bool otherHost = false) {
+xmppsim::ProsodyFixture::Options serverOptions(bool otherHost = false, bool withoutEncryption = false) {
     xmppsim::ProsodyFixture::Options options;
     options.certificateForOtherHost = otherHost;
+    options.withoutEncryption = withoutEncryption;
     options.users = {
         {"alice", kPassword}, {"bob", "bob-pw"}, {"pusher", "pusher-pw"}, {"mallory", "mallory-pw"}};
     return options;
@@ -38,7 +39,7 @@ class XMPPConnectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         prepareEngine();
-        server = std::make_unique<xmppsim::ProsodyFixture>(serverOptions(otherHost()));
+        server = std::make_unique<xmppsim::ProsodyFixture>(serverOptions(otherHost(), withoutEncryption()));
         ASSERT_TRUE(server->start()) << server->error();
         auto& settings = ChatSettings::sharedChatSettings();
         settings.setCACertFiles({xmppsim::ProsodyFixture::caFile()});
@@ -78,6 +79,7 @@ class XMPPConnectionTest : public ::testing::Test {
     }
 
     virtual bool otherHost() const { return false; }
+    virtual bool withoutEncryption() const { return false; }
     static XMPPConnectionHelper* helper() { return XMPPConnectionHelper::sharedConnectionHelper(); }
 
     /// Frames with the simulated clock, polling a real server.
@@ -133,6 +135,11 @@ class XMPPConnectionWrongCertificateTest : public XMPPConnectionTest {
     bool otherHost() const override { return true; }
 };
 
+class XMPPConnectionPlainServerTest : public XMPPConnectionTest {
+  protected:
+    bool withoutEncryption() const override { return true; }
+};
+
 const std::regex kOwnNick(R"(42%alice%\d+)");
 
 }  // namespace
@@ -168,6 +175,18 @@ TEST_F(XMPPConnectionWrongCertificateTest, CertificateForAnotherHostIsRefusedAnd
     ASSERT_TRUE(waitFor([this] { return requestTimes.size() == 2; }, 10s));
     EXPECT_NEAR(requestTimes[0] - tryingSince, 5.0, 0.1);
     EXPECT_NEAR(requestTimes[1] - requestTimes[0], 5.0, 0.1);
+}
+
+TEST_F(XMPPConnectionPlainServerTest, AServerWithoutEncryptionIsRefusedBeforeTheLogin) {
+    answerRequests = false;
+    engine::LogCapture log;
+    link->connect();
+    ASSERT_TRUE(waitFor([this] { return !link->isAttemptRunning(); }));
+    EXPECT_FALSE(link->isConnected());
+    EXPECT_FALSE(log.contains("logged in"));
+    EXPECT_FALSE(log.contains(kPassword));
+    // The refusal counts as a loss: the link asks for login data again, like any other.
+    EXPECT_TRUE(waitFor([] { return helper()->isTrying(); }, 5s));
 }
 
 TEST_F(XMPPConnectionTest, JoinsTable12ThenTable15LeavingTheFirstRoom) {

@@ -148,6 +148,7 @@ bool ProsodyFixture::prepare() {
 
 bool ProsodyFixture::writeConfiguration() {
     const bool other = m_options.certificateForOtherHost;
+    const bool plain = m_options.withoutEncryption;
     const std::string cert = other ? ZELVARO_XMPP_OTHER_CERT : ZELVARO_XMPP_CHAT_CERT;
     const std::string key = other ? ZELVARO_XMPP_OTHER_KEY : ZELVARO_XMPP_CHAT_KEY;
     std::ofstream out(m_config, std::ios::trunc);
@@ -160,16 +161,17 @@ bool ProsodyFixture::writeConfiguration() {
         << "c2s_ports = { " << m_port << " }\n"
         << "c2s_direct_tls_ports = { }\n"
         << "s2s_ports = { }\n"
-        << "c2s_require_encryption = true\n"
-        << "authentication = \"internal_hashed\"\n"
+        << "c2s_require_encryption = " << (plain ? "false" : "true") << "\n"
+        << (plain ? "allow_unencrypted_plain_auth = true\n" : "") << "authentication = \"internal_hashed\"\n"
         << "allow_registration = false\n"
-        << "modules_enabled = { \"roster\"; \"saslauth\"; \"tls\"; \"disco\"; \"ping\"; \"posix\"; }\n"
+        << "modules_enabled = { \"roster\"; \"saslauth\"; " << (plain ? "" : "\"tls\"; ")
+        << "\"disco\"; \"ping\"; \"posix\"; }\n"
         << "modules_disabled = { \"s2s\"; \"offline\"; }\n"
         << "log = { { levels = { min = \"info\" }, to = \"file\", filename = " << quoted(m_logFile)
         << " } }\n"
-        << "VirtualHost " << quoted(m_options.host) << "\n"
-        << "  ssl = { certificate = " << quoted(cert) << "; key = " << quoted(key) << "; }\n"
-        << "Component " << quoted(conferenceHost()) << " \"muc\"\n"
+        << "VirtualHost " << quoted(m_options.host) << "\n";
+    if (!plain) out << "  ssl = { certificate = " << quoted(cert) << "; key = " << quoted(key) << "; }\n";
+    out << "Component " << quoted(conferenceHost()) << " \"muc\"\n"
         << "  restrict_room_creation = false\n";
     out.close();
     if (!out) {

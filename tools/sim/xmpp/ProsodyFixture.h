@@ -12,10 +12,10 @@ namespace xmppsim {
 ///
 /// start() makes a private configuration and data folder, picks a free port, writes a
 /// configuration with one virtual host (the chat host, TLS required, a certificate signed by the
-/// test CA), the conference service "conference.<host>" where anyone may create rooms, registers the
-/// users with prosodyctl and runs prosody in the foreground; it returns once prosody's log says the
-/// client service is active. stop() ends it by its pid; start() after stop() brings it back on the
-/// same port with the same data. The folder is removed when the fixture goes.
+/// test CA; or, on request, no TLS at all), the conference service "conference.<host>" where anyone may
+/// create rooms, registers the users with prosodyctl and runs prosody in the foreground; it returns once
+/// prosody's log says the client service is active. stop() ends it by its pid; start() after stop() brings it
+/// back on the same port with the same data. The folder is removed when the fixture goes.
 ///
 /// Every wait is bounded. When prosody is missing, start() fails with a message saying so: a test
 /// that needs the server fails rather than skips.
@@ -26,6 +26,8 @@ class ProsodyFixture {
         std::string host;
         /// Serve the certificate issued for another host (the client must refuse it).
         bool certificateForOtherHost = false;
+        /// Offer no encryption at all (the client must refuse to log in).
+        bool withoutEncryption = false;
         /// Users to register before the start: name and password.
         std::vector<std::pair<std::string, std::string>> users;
     };
