@@ -17,7 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Thread.h"
 #include "frame/SessionValues.h"
-#include "net/MainThreadCall.h"
+#include "frame/MainThreadCall.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/Ref.h"
 #include "engine/Thread.h"
-#include "net/MainThreadCall.h"
+#include "frame/MainThreadCall.h"
 
 std::string buildXmppTypeString(int kind) {
     return "XMPP" + std::to_string(kind);

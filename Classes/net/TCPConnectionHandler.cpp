@@ -6,7 +6,7 @@
 
 #include "engine/Log.h"
 #include "frame/GameConfiguration.h"
-#include "net/MainThreadCall.h"
+#include "frame/MainThreadCall.h"
 #include "net/TCPNotificationCenter.h"
 #include "net/TCPReader.h"
 #include "net/TCPWriter.h"

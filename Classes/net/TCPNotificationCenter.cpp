@@ -1,7 +1,7 @@
 #include "net/TCPNotificationCenter.h"
 
 #include "engine/Ref.h"
-#include "net/MainThreadCall.h"
+#include "frame/MainThreadCall.h"
 #include "net/TCPBasePacket.h"
 
 TCPNotificationCenter* TCPNotificationCenter::sharedNotificationCenter() {

@@ -2,7 +2,7 @@
 
 #include "engine/ProtectedStorage.h"
 #include "frame/SessionValues.h"
-#include "net/MainThreadCall.h"
+#include "frame/MainThreadCall.h"
 #include "rest/RestAuthToken.h"
 #include "rest/RestJabberInfo.h"
 #include "rest/RestPreParse.h"

@@ -5,8 +5,9 @@
 #include "engine/Action.h"
 
 /// An instant action that runs a function, built on any thread with its birth reference only (the
-/// engine's own call actions are pending release, which only the main thread may do). The link's
-/// I/O thread wraps its hand-overs in it and appends them to the main-thread action queue.
+/// engine's own call actions are pending release, which only the main thread may do). Worker
+/// threads (the game-server link, the web API, the chat) wrap their hand-overs in it and append
+/// them to the main-thread action queue.
 class MainThreadCall : public engine::ActionInstant {
   public:
     /// The caller owns the one reference of the result.

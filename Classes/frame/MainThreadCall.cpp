@@ -1,4 +1,4 @@
-#include "net/MainThreadCall.h"
+#include "frame/MainThreadCall.h"
 
 #include "frame/GameNodeActionDistributor.h"
 
