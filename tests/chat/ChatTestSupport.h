@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "FrameLoop.h"
 #include "chat/XMPPNotificationCenter.h"
 #include "engine/Director.h"
 #include "engine/Ref.h"
@@ -19,13 +20,12 @@ using namespace std::chrono_literals;
 
 /// One engine frame of 1/60 s.
 inline void frame() {
-    engine::Director::getInstance()->mainLoop(1 / 60.f);
+    zelvaro::test::runFrame();
 }
 
 /// A running scene and the main-thread queue, so that hand-overs from other threads are delivered.
 inline void prepareEngine() {
-    auto* director = engine::Director::getInstance();
-    if (!director->getRunningScene()) director->runWithScene(engine::Scene::create());
+    zelvaro::test::ensureRunningScene();
     GameNodeActionDistributor::sharedGameNodeActionDistributor();
     XMPPNotificationCenter::sharedNotificationCenter();
     frame();
@@ -33,13 +33,7 @@ inline void prepareEngine() {
 
 /// Runs frames until the condition holds; false after the time-out.
 inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        frame();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return zelvaro::test::runFramesUntil(condition, timeout, 2ms);
 }
 
 /// Records what the XMPP centre posts: the notification names in order, the objects (retained)

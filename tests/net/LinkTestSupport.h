@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "FrameLoop.h"
 #include "engine/Director.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -76,8 +77,7 @@ class LinkTest : public ::testing::Test {
     static TCPNotificationCenter* centre() { return TCPNotificationCenter::sharedNotificationCenter(); }
 
     void SetUp() override {
-        auto* director = engine::Director::getInstance();
-        if (!director->getRunningScene()) director->runWithScene(engine::Scene::create());
+        zelvaro::test::ensureRunningScene();
         GameNodeActionDistributor::sharedGameNodeActionDistributor();
         centre();
         frame();
@@ -103,18 +103,12 @@ class LinkTest : public ::testing::Test {
         Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(nullptr);
     }
 
-    static void frame() { engine::Director::getInstance()->mainLoop(1 / 60.f); }
+    static void frame() { zelvaro::test::runFrame(); }
 
     /// Runs frames until the condition holds; false after the time-out.
     static bool waitUntil(const std::function<bool()>& condition,
                           std::chrono::milliseconds timeout = 5000ms) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            frame();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return zelvaro::test::runFramesUntil(condition, timeout);
     }
 
     void connect(int serverId = 11) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RestTestSupport.h"
+#include "FrameLoop.h"
 #include "engine/Director.h"
 #include "engine/ProtectedStorage.h"
 #include "frame/SessionValues.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using resttest::kFrame;
+using zelvaro::test::kFrame;
 
 // Records what reaches it, and what the session held at that moment.
 class Observer : public engine::Ref {
@@ -38,7 +38,7 @@ class Observer : public engine::Ref {
 class RestDeliveryTest : public testing::Test {
   protected:
     void SetUp() override {
-        resttest::ensureRunningScene();
+        zelvaro::test::ensureRunningScene();
         SessionValues::sharedSessionValues()->flushAllUserSettings();
     }
     void TearDown() override {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <thread>
 
-#include "RestTestSupport.h"
+#include "FrameLoop.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using resttest::kFrame;
+using zelvaro::test::kFrame;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +87,7 @@ class RestTransportNetTest : public testing::Test {
         files.setWritablePath(own);
         SessionValues::sharedSessionValues()->sessionKey = "session-1001";
 
-        resttest::ensureRunningScene();
+        zelvaro::test::ensureRunningScene();
         collector = engine::RefPtr<Collector>::adopt(new Collector());
     }
     void TearDown() override {
