@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "CoreTestSupport.h"
 
 using namespace engine;
@@ -93,6 +95,33 @@ TEST_F(SceneStackTest, CrossFadeReplaceRunsTheTransitionThenHandsOver) {
     EXPECT_EQ(director()->getRunningScene(), b);
     EXPECT_EQ(take(), (Journal{"A.exit", "B.enterDone", "A.cleanup"}));
     EXPECT_EQ(director()->getSceneCount(), 1u);
+}
+
+// A transition replaced before it ends must not leave either of its scenes on stage with their
+// timers and actions still holding references.
+TEST_F(SceneStackTest, ReplacingATransitionMidWayTakesBothOfItsScenesOffStage) {
+    RefPtr<JournalScene> a = scene("A");
+    director()->runWithScene(a.get());
+    frames(1);
+    RefPtr<JournalScene> b = scene("B");
+    director()->replaceScene(TransitionCrossFade::create(0.5f, b.get()));
+    frames(10);
+    ASSERT_TRUE(b->isRunning());
+    take();
+
+    auto* c = scene("C");
+    director()->replaceScene(c);
+    frames(1);
+    EXPECT_EQ(director()->getRunningScene(), c);
+    EXPECT_EQ(director()->getSceneCount(), 1u);
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_FALSE(b->isRunning());
+    Journal j = take();
+    for (const char* step : {"A.cleanup", "B.exit", "B.cleanup", "C.enter", "C.enterDone"})
+        EXPECT_NE(std::find(j.begin(), j.end(), step), j.end()) << step;
+    frames(40);  // the abandoned transition's time running out changes nothing
+    EXPECT_EQ(director()->getRunningScene(), c);
+    EXPECT_TRUE(take().empty());
 }
 
 TEST_F(SceneStackTest, CrossFadePushKeepsTheSceneBelow) {

@@ -85,6 +85,8 @@ void TransitionScene::onExit() {
 void TransitionScene::cleanup() {
     Scene::cleanup();
     if (m_cleanupOutScene && m_outScene) m_outScene->cleanup();
+    // An abandoned transition's incoming scene never runs: its timers and actions must not keep it.
+    if (!m_finished) m_inScene->cleanup();
 }
 
 void TransitionScene::visit() {
