@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "rest/RestJson.h"
+#include "frame/RestJson.h"
 #include "rest/RestParse.h"
 #include "rest/RestPreParse.h"
 

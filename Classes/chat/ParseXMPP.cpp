@@ -17,7 +17,7 @@
 #include "chat/XMPPNotificationCenter.h"
 #include "chat/XMPPRewardMessage.h"
 #include "chat/XMPPUserLevelMessage.h"
-#include "rest/RestJson.h"
+#include "frame/RestJson.h"
 
 namespace json = boost::json;
 

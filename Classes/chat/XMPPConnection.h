@@ -17,7 +17,7 @@
 #include <gloox/messagesessionhandler.h>
 #include <gloox/mucroomhandler.h>
 
-#include "rest/RestStructDefinition.h"
+#include "records/RestStructDefinition.h"
 
 namespace gloox {
 class Client;

@@ -1,10 +1,10 @@
 #include "frame/SessionValues.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "rest/RestCommunication.h"
-#include "rest/RestUser.h"
-#include "rest/RestUserStats.h"
+#include "records/RestUser.h"
+#include "records/RestUserStats.h"
 
 SessionValues* SessionValues::sharedSessionValues() {
     // Never destroyed while the app runs.
@@ -16,10 +16,14 @@ SessionValues::SessionValues() {
     flushAllUserSettings();
 }
 
+void SessionValues::setUserRecordRequests(UserRecordRequests requests) {
+    m_userRecordRequests = std::move(requests);
+}
+
 void SessionValues::fetchData() {
-    auto* rest = RestCommunication::sharedRestCommunication();
-    rest->getInfo(static_cast<int>(userId));
-    rest->getStats(static_cast<int>(userId));
+    const int id = static_cast<int>(userId);
+    if (m_userRecordRequests.getInfo) m_userRecordRequests.getInfo(id);
+    if (m_userRecordRequests.getStats) m_userRecordRequests.getStats(id);
 }
 
 void SessionValues::updateUserInfo(RestUser* result) {

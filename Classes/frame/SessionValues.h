@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Ref.h"
-#include "rest/RestJabberInfo.h"
-#include "rest/RestShopCategories.h"
-#include "rest/RestShopItemList.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestJabberInfo.h"
+#include "records/RestShopCategories.h"
+#include "records/RestShopItemList.h"
+#include "records/RestStructDefinition.h"
 
 class RestUser;
 class RestUserStats;
@@ -80,7 +81,16 @@ class SessionValues : public engine::Ref {
     /// One-shot notice for the lobby ("timeoutPopup").
     std::string lobbyNotice;
 
-    /// Asks the web API for the player's user record, then for the player's statistics.
+    /// How fetchData reaches the web API, which lies above the session: start-up installs the
+    /// web-API client's two requests. Each takes the player's user id.
+    struct UserRecordRequests {
+        std::function<void(int userId)> getInfo;
+        std::function<void(int userId)> getStats;
+    };
+    void setUserRecordRequests(UserRecordRequests requests);
+
+    /// Asks the web API for the player's user record, then for the player's statistics (nothing
+    /// until start-up has installed the requests).
     void fetchData();
     /// Takes a user result in when it succeeded and describes this player.
     void updateUserInfo(RestUser* result);
@@ -99,4 +109,6 @@ class SessionValues : public engine::Ref {
 
   private:
     SessionValues();
+
+    UserRecordRequests m_userRecordRequests;
 };

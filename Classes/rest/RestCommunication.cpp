@@ -10,10 +10,10 @@
 #include "engine/UserDefault.h"
 #include "frame/BuildSettings.h"
 #include "frame/GameNodeActionDistributor.h"
+#include "frame/RestJson.h"
 #include "frame/SessionValues.h"
 #include "rest/RestDelivery.h"
 #include "rest/RestFetchBlock.h"
-#include "rest/RestJson.h"
 #include "rest/RestNotificationCenter.h"
 #include "rest/RestPreParse.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/Ref.h"
-#include "rest/RestResult.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestResult.h"
+#include "records/RestStructDefinition.h"
 
 /// The hand-off of one web-API result to the main thread: the result, its kind ("Post" or "Get")
 /// and number, and the records the reply puts into the session values. Owned by the queued

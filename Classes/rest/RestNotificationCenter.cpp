@@ -1,13 +1,13 @@
 #include "rest/RestNotificationCenter.h"
 
 #include "engine/ProtectedStorage.h"
-#include "frame/SessionValues.h"
 #include "frame/MainThreadCall.h"
-#include "rest/RestAuthToken.h"
-#include "rest/RestJabberInfo.h"
+#include "frame/SessionValues.h"
+#include "records/RestAuthToken.h"
+#include "records/RestJabberInfo.h"
+#include "records/RestShopCategories.h"
+#include "records/RestShopItemList.h"
 #include "rest/RestPreParse.h"
-#include "rest/RestShopCategories.h"
-#include "rest/RestShopItemList.h"
 
 namespace {
 

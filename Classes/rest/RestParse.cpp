@@ -1,6 +1,6 @@
 #include "rest/RestParse.h"
 
-#include "rest/RestJson.h"
+#include "frame/RestJson.h"
 
 namespace parse {
 

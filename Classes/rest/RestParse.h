@@ -3,7 +3,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
-#include "rest/RestStructDefinition.h"
+#include "records/RestStructDefinition.h"
 
 /// Readers of the web API's records: each fills the fields whose members are present with the
 /// expected type (see RestJson) into a record that starts at its defaults. The readers that return

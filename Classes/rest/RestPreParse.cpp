@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rest/RestJson.h"
+#include "frame/RestJson.h"
 #include "rest/RestParse.h"
 
 namespace preParse {

@@ -6,16 +6,16 @@
 #include <boost/json/array.hpp>
 
 #include "engine/Ref.h"
-#include "rest/RestAuthToken.h"
-#include "rest/RestAvatarPreview.h"
-#include "rest/RestJabberInfo.h"
-#include "rest/RestPokerServer.h"
-#include "rest/RestShopCategories.h"
-#include "rest/RestShopItemList.h"
-#include "rest/RestStatusObject.h"
-#include "rest/RestUser.h"
-#include "rest/RestUserLevel.h"
-#include "rest/RestUserStats.h"
+#include "records/RestAuthToken.h"
+#include "records/RestAvatarPreview.h"
+#include "records/RestJabberInfo.h"
+#include "records/RestPokerServer.h"
+#include "records/RestShopCategories.h"
+#include "records/RestShopItemList.h"
+#include "records/RestStatusObject.h"
+#include "records/RestUser.h"
+#include "records/RestUserLevel.h"
+#include "records/RestUserStats.h"
 
 /// The reply readers, one per reply shape. Each turns a reply text, exactly as received, into one
 /// result object (and, for list replies, the records the session keeps). An empty reply, a text

@@ -70,15 +70,7 @@ void Loca::resetTable() {
 extern "C" const char* getCurrentLanguageRegionJNI() {
     // One holder per thread: the web-API worker asks for the language too.
     thread_local std::string language;
-    language.clear();
-    engine::JniMethodInfo info;
-    if (!engine::JniHelper::getStaticMethodInfo(info, "com/trenmoor/qelkit/QelKitJNIStatic",
-                                                "getCurrentLanguageRegion", "()Ljava/lang/String;"))
-        return language.c_str();
-    auto* result = static_cast<jstring>(info.env->CallStaticObjectMethod(info.classID, info.methodID));
-    engine::JniHelper::clearException(info.env, "getCurrentLanguageRegion");
-    engine::JniHelper::release(info);
-    language = engine::JniHelper::jstring2string(info.env, result);
-    if (result) info.env->DeleteLocalRef(result);
+    language = engine::JniHelper::callStaticStringMethod("com/trenmoor/qelkit/QelKitJNIStatic",
+                                                         "getCurrentLanguageRegion", "()Ljava/lang/String;");
     return language.c_str();
 }

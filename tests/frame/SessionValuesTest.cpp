@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/SessionValues.h"
-#include "rest/RestUser.h"
-#include "rest/RestUserStats.h"
+#include "records/RestUser.h"
+#include "records/RestUserStats.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "engine/Director.h"
 #include "engine/ProtectedStorage.h"
 #include "frame/SessionValues.h"
-#include "rest/RestAuthToken.h"
+#include "records/RestAuthToken.h"
+#include "records/RestJabberInfo.h"
+#include "records/RestStatusObject.h"
 #include "rest/RestCommunication.h"
-#include "rest/RestJabberInfo.h"
 #include "rest/RestNotificationCenter.h"
-#include "rest/RestStatusObject.h"
 
 namespace {
 

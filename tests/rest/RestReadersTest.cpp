@@ -4,7 +4,7 @@
 
 #include <boost/json.hpp>
 
-#include "rest/RestJson.h"
+#include "frame/RestJson.h"
 #include "rest/RestParse.h"
 #include "rest/RestPreParse.h"
 

@@ -9,6 +9,7 @@
 #include "ChatPeer.h"
 #include "EmbeddedServers.h"
 #include "HostScreen.h"
+#include "app/PersistentPacketHandler.h"
 #include "chat/ChatManager.h"
 #include "chat/ChatSettings.h"
 #include "chat/XMPPChatMessage.h"
@@ -25,16 +26,15 @@
 #include "frame/GameNodeActionDistributor.h"
 #include "frame/SessionValues.h"
 #include "gamesim/GameServerSimulator.h"
-#include "net/PersistentPacketHandler.h"
 #include "net/TCPCommunication.h"
 #include "net/TCPConnectionHandler.h"
 #include "net/TCPNotificationCenter.h"
-#include "rest/RestAuthToken.h"
+#include "records/RestAuthToken.h"
+#include "records/RestJabberInfo.h"
+#include "records/RestPokerServer.h"
+#include "records/RestUser.h"
 #include "rest/RestCommunication.h"
-#include "rest/RestJabberInfo.h"
 #include "rest/RestNotificationCenter.h"
-#include "rest/RestPokerServer.h"
-#include "rest/RestUser.h"
 
 namespace {
 

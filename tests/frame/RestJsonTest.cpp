@@ -2,7 +2,7 @@
 
 #include <boost/json.hpp>
 
-#include "rest/RestJson.h"
+#include "frame/RestJson.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "rest/RestResult.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestResult.h"
+#include "records/RestStructDefinition.h"
 
 /// Shop or table-gift categories with their level-1 names and (level-1, level-2) pairs in order of first
 /// appearance; no error record.

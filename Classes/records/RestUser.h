@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rest/RestResult.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestResult.h"
+#include "records/RestStructDefinition.h"
 
 /// One user record ("user/info").
 class RestUser : public RestResult {

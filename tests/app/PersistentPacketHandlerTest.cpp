@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "LinkTestSupport.h"
+#include "app/PersistentPacketHandler.h"
 #include "chat/XMPPJoinMesMessage.h"
 #include "engine/NotificationCenter.h"
 #include "engine/ProtectedStorage.h"
 #include "net/Packet.h"
-#include "net/PersistentPacketHandler.h"
 #include "net/TCPCommunication.h"
 #include "net/TCPPacketFactory.h"
-#include "rest/RestAuthToken.h"
+#include "records/RestAuthToken.h"
+#include "records/RestPokerServer.h"
 #include "rest/RestCommunication.h"
-#include "rest/RestPokerServer.h"
 
 namespace nettest {
 namespace {

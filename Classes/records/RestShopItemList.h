@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "rest/RestResult.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestResult.h"
+#include "records/RestStructDefinition.h"
 
 /// A list of shop items (a category's items or the equipped items); no error record.
 class RestShopItemList : public RestResult {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rest/RestResult.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestResult.h"
+#include "records/RestStructDefinition.h"
 
 /// The result of a plain request: success and the server's error record.
 class RestStatusObject : public RestResult {

@@ -1,4 +1,4 @@
-#include "net/PersistentPacketHandler.h"
+#include "app/PersistentPacketHandler.h"
 
 #include "chat/XMPPConnection.h"
 #include "chat/XMPPConnectionHelper.h"
@@ -15,10 +15,10 @@
 #include "net/TCPCommunication.h"
 #include "net/TCPConnectionHandler.h"
 #include "net/TCPNotificationCenter.h"
-#include "rest/RestAuthToken.h"
+#include "records/RestAuthToken.h"
+#include "records/RestPokerServer.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
-#include "rest/RestPokerServer.h"
 
 namespace {
 // A login the server answers with 409 is one it already knows: the stored keys still hold.

@@ -1,4 +1,4 @@
-#include "rest/RestJson.h"
+#include "frame/RestJson.h"
 
 #include <exception>
 

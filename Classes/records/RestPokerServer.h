@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "rest/RestResult.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestResult.h"
+#include "records/RestStructDefinition.h"
 
 /// The game-server lists, each in the reply's order.
 class RestPokerServer : public RestResult {

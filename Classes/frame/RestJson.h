@@ -8,7 +8,8 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
-/// The JSON layer of the web-API client: reading replies and push bodies, writing request bodies.
+/// The app's JSON reader and writer: the web API's replies and request bodies, and the JSON bodies
+/// that chat pushes carry.
 ///
 /// Reading never throws and never fails past its result:
 ///  - `parse` gives false for anything that is not one complete JSON text (invalid UTF-8 inside
@@ -23,7 +24,7 @@
 class RestJson {
   public:
     /// Parses `text` into `out`; false (and `out` null) when it is not valid JSON.
-    static bool parse(std::string_view text, boost::json::value& out);
+    [[nodiscard]] static bool parse(std::string_view text, boost::json::value& out);
     /// Compact text of a value.
     static std::string write(const boost::json::value& value);
 

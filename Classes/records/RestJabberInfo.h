@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rest/RestResult.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestResult.h"
+#include "records/RestStructDefinition.h"
 
 /// The chat login data ("user/jabberInfo"); the payload stands before the error record.
 class RestJabberInfo : public RestResult {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rest/RestResult.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestResult.h"
+#include "records/RestStructDefinition.h"
 
 /// The result of a login, a guest registration or a social-network login.
 class RestAuthToken : public RestResult {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rest/RestResult.h"
-#include "rest/RestStructDefinition.h"
+#include "records/RestResult.h"
+#include "records/RestStructDefinition.h"
 
 /// The avatar rendered for a set of items ("user/avatar").
 class RestAvatarPreview : public RestResult {
