@@ -5,17 +5,18 @@
 #include <string>
 
 #include "AndroidStandIn.h"
+#include "ChatSteps.h"
+#include "GameServerSteps.h"
+#include "HostObservers.h"
 #include "HostOptions.h"
+#include "HostScreen.h"
+#include "HostStandIns.h"
+#include "LoginSteps.h"
 #include "SessionScript.h"
 #include "Transcript.h"
-#include "chat/ChatDelegate.h"
 #include "engine/Ref.h"
 
-class ChatPeer;
 class EmbeddedServers;
-class HostScreen;
-class PersistentPacketHandler;
-class RestResult;
 
 /// The host runner's exit codes.
 namespace hostExit {
@@ -31,14 +32,14 @@ enum code {
 }  // namespace hostExit
 
 /// Runs the library headless through one whole client session, as the Android app would run it:
-/// the engine's director and frame loop, the Java stand-in as the Android side, the start-up of the
-/// session handler, then the web-API login, the chat with a second player at a table, and the
+/// the engine's director and frame loop, the Java stand-in as the Android side, the app's own
+/// start-up, then the web-API login, the chat with a second player at a table, and the
 /// game-server authentication and pings. Each step is one line of the transcript; every wait has a
 /// time-out. Main thread.
-class HostRunner : public ChatDelegate {
+class HostRunner {
   public:
     HostRunner(HostOptions options, Transcript& transcript);
-    ~HostRunner() override;
+    ~HostRunner();
     HostRunner(const HostRunner&) = delete;
     HostRunner& operator=(const HostRunner&) = delete;
 
@@ -48,58 +49,30 @@ class HostRunner : public ChatDelegate {
     /// that the servers it started (prosody is a process of its own) are stopped.
     static void installInterruptHandler();
 
-    void onAddMessage(const SChatMessage& message) override;
-
   private:
     bool makeWritableFolder();
     int startServers();
     void configureClient();
-    /// What the app's start-up does that a session below the screens needs.
+    /// The app's start-up, then the host's screen as the current screen.
     void startUp();
     void observe();
     void buildScript();
-    void addChatSteps();
-    void addGameServerSteps();
     bool runFrames();
     void shutDown();
     void reportServerEvents();
-    std::string playerNickPrefix() const;
 
     HostOptions m_options;
     Transcript& m_transcript;
     std::string m_folder;
     std::unique_ptr<EmbeddedServers> m_servers;
-    std::unique_ptr<ChatPeer> m_peer;
     AndroidStandIn m_android;
     engine::RefPtr<HostScreen> m_screen;
-    engine::RefPtr<PersistentPacketHandler> m_handler;
+    engine::RefPtr<HostStandIns> m_standIns;
+    std::unique_ptr<HostObservers> m_observers;
     SessionScript m_script;
-
-    // What the observers saw, on the main thread.
-    engine::RefPtr<RestResult> m_login;
-    engine::RefPtr<RestResult> m_serverList;
-    engine::RefPtr<RestResult> m_chatLogin;
-    engine::RefPtr<RestResult> m_userInfo;
-    bool m_friendsArrived = false;
-    bool m_greeted = false;
-    int m_failedConnects = 0;
-    bool m_reportedFailedConnect = false;
-    int m_disconnects = 0;
-    bool m_serialSeen = false;
-    bool m_authRequested = false;
-    bool m_authAccepted = false;
-    bool m_authRefused = false;
-    bool m_roleAnswered = false;
-    int m_pings = 0;
-    int m_pingsAtStart = 0;
-    int m_disconnectsAtStart = 0;
-    SessionScript::Clock::time_point m_pingPhaseEnd{};
-
-    // The table chat as the client's history shows it.
-    int m_linesFromOthers = 0;
-    int m_ownLines = 0;
-    bool m_replied = false;
-    std::string m_ownLine;
+    std::unique_ptr<LoginSteps> m_loginSteps;
+    std::unique_ptr<ChatSteps> m_chatSteps;
+    std::unique_ptr<GameServerSteps> m_gameServerSteps;
 
     std::size_t m_serverEventsSeen = 0;
     int m_serverPingAnswers = 0;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class PersistentPacketHandler;
+class RestCommunication;
+
+/// The start-up of the application, and the one place where the app's process-wide objects are
+/// made and wired together: the engine's sizes and frame rate, the resource tier and search paths,
+/// the localisations, the option switches, the notification centres, the web-API client, the
+/// session handler, the scene-file loaders, the running scene, the main-thread queue and the named
+/// fonts. The application delegate runs it once, when the engine has finished launching; the host
+/// runner and the tests run the same steps, so each starts the app as the app does. Nothing made
+/// here is destroyed while the process runs. Main thread.
+class AppStartup {
+  public:
+    static constexpr float kDesignWidth = 480.f;
+    static constexpr float kDesignHeight = 320.f;
+    static constexpr double kFrameInterval = 1.0 / 60.0;
+
+    /// A resource tier, chosen by the height of the device's frame.
+    struct Tier {
+        const char* graphicsFolder;
+        const char* sceneFolder;
+        float contentScaleFactor;
+    };
+    /// Large above 480 pixels, medium above 340, small otherwise.
+    static Tier tierForFrameHeight(float frameHeight);
+    /// The search paths of a tier: its two folders first, then the shared ones.
+    static std::vector<std::string> searchPathsFor(const Tier& tier);
+
+    /// The whole start-up, step by step in the order below. It has no failure of its own.
+    static void run();
+
+    /// Design resolution (fixed width), the tier of the current frame, its content scale factor and
+    /// search paths, and the frame interval.
+    static void configureEngine();
+    /// German, English and Spanish; the one equal to the device language takes effect.
+    static void enableLocalizations();
+    /// Each option switch written back (true when none is stored), then one flush.
+    static void writeOptionSwitches();
+    /// The three notification centres and the web-API client, made on the main thread, and the
+    /// session handler, created once and registered.
+    static void startSession();
+    /// Every loader of the app's table, registered with the shared node-loader library.
+    static void registerLoaders();
+    /// A new empty scene as the running scene, unless one already runs.
+    static void startFrameLoop();
+    /// The main-thread queue that workers hand their results to: made here, its per-frame step
+    /// scheduled. Every hand-off to the main thread is installed in this one step.
+    static void startMainThreadQueue();
+    /// The four named fonts of the dynamic-font renderer, sized for the content scale factor.
+    static void registerFonts();
+
+    /// Lets the session's fetchData reach this web-API client.
+    static void installUserRecordRequests(RestCommunication& rest);
+    /// The session handler made by startSession; null before.
+    static PersistentPacketHandler* sessionHandler();
+
+    static constexpr const char* kOptionSwitches[] = {"options_vibration", "options_sfx", "options_chat"};
+};

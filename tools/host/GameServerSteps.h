@@ -1,0 +1,36 @@
+#pragma once
+
+#include "HostObservers.h"
+#include "SessionScript.h"
+#include "Transcript.h"
+
+/// The game-server steps of the host's session: the greeting, the user serial and the
+/// authentication request, the authentication, the answer to the role (embedded server only), then
+/// the pings answered for a while. Main thread.
+class GameServerSteps {
+  public:
+    GameServerSteps(SessionScript& script, Transcript& transcript, const HostObservers& observers)
+        : m_script(script), m_transcript(transcript), m_observers(observers) {}
+
+    /// `embedded`: the embedded server answers the role and must ping during `pingSeconds`.
+    void add(bool embedded, double pingSeconds);
+
+    /// Pings answered since the ping phase began.
+    int pingsAnswered() const { return m_observers.seen().pings - m_pingsAtStart; }
+
+  private:
+    SessionScript::Status greeting();
+    SessionScript::Status serialAndAuthRequest();
+    SessionScript::Status authentication();
+    SessionScript::Status roleAnswer();
+    void beginPings(double seconds);
+    SessionScript::Status pings(bool embedded);
+
+    SessionScript& m_script;
+    Transcript& m_transcript;
+    const HostObservers& m_observers;
+    bool m_reportedFailedConnect = false;
+    int m_pingsAtStart = 0;
+    int m_disconnectsAtStart = 0;
+    SessionScript::Clock::time_point m_pingPhaseEnd{};
+};
