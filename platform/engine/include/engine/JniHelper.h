@@ -78,10 +78,10 @@ class JniHelper {
     /// A class by its slashed name ("java/util/ArrayList"), as a local reference; null when absent.
     static jclass findClass(JNIEnv* env, const char* className);
 
-    static bool getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                                    const char* signature);
-    static bool getMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                              const char* signature);
+    [[nodiscard]] static bool getStaticMethodInfo(JniMethodInfo& info, const char* className,
+                                                  const char* methodName, const char* signature);
+    [[nodiscard]] static bool getMethodInfo(JniMethodInfo& info, const char* className,
+                                            const char* methodName, const char* signature);
     /// Drops the class reference of a lookup.
     static void release(JniMethodInfo& info);
 

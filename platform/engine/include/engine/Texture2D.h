@@ -48,8 +48,8 @@ class Texture2D : public Ref {
 
     /// Checks the header (size within the bounds) and then the whole image; false, with the reason
     /// in `error`, on any libpng error or a size out of bounds.
-    static bool decodePng(const unsigned char* data, std::size_t size, unsigned& width, unsigned& height,
-                          bool& hasAlpha, std::string& error);
+    [[nodiscard]] static bool decodePng(const unsigned char* data, std::size_t size, unsigned& width,
+                                        unsigned& height, bool& hasAlpha, std::string& error);
 
   private:
     Texture2D() = default;
