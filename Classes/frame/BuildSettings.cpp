@@ -30,6 +30,9 @@ constexpr long kConnectTimeoutSeconds = 15;
 // Below 16 bytes a second for 30 s a transfer counts as stalled.
 constexpr long kLowSpeedBytes = 16;
 constexpr long kLowSpeedSeconds = 30;
+// As for pictures: no reply of the web API comes near 16 MiB, nor takes a minute.
+constexpr long kTransferTimeoutSeconds = 60;
+constexpr std::size_t kMaxReplyBytes = std::size_t{16} << 20;
 }  // namespace
 
 BuildSettings& BuildSettings::sharedBuildSettings() {
@@ -53,6 +56,8 @@ void BuildSettings::restoreDefaults() {
     m_connectTimeoutSeconds = kConnectTimeoutSeconds;
     m_lowSpeedBytes = kLowSpeedBytes;
     m_lowSpeedSeconds = kLowSpeedSeconds;
+    m_transferTimeoutSeconds = kTransferTimeoutSeconds;
+    m_maxReplyBytes = kMaxReplyBytes;
     m_languageProvider = nullptr;
 }
 
@@ -95,6 +100,26 @@ void BuildSettings::setTransferLimits(long connectTimeoutSeconds, long lowSpeedB
     m_connectTimeoutSeconds = connectTimeoutSeconds;
     m_lowSpeedBytes = lowSpeedBytes;
     m_lowSpeedSeconds = lowSpeedSeconds;
+}
+
+long BuildSettings::getTransferTimeoutSeconds() const {
+    std::lock_guard lock(m_mutex);
+    return m_transferTimeoutSeconds;
+}
+
+void BuildSettings::setTransferTimeoutSeconds(long seconds) {
+    std::lock_guard lock(m_mutex);
+    m_transferTimeoutSeconds = seconds;
+}
+
+std::size_t BuildSettings::getMaxReplyBytes() const {
+    std::lock_guard lock(m_mutex);
+    return m_maxReplyBytes;
+}
+
+void BuildSettings::setMaxReplyBytes(std::size_t bytes) {
+    std::lock_guard lock(m_mutex);
+    m_maxReplyBytes = bytes;
 }
 
 std::string BuildSettings::getDeviceLanguage() const {

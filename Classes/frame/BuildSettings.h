@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -42,16 +43,24 @@ class BuildSettings {
     std::string getCaBundlePath() const;
     void setCaBundlePath(const std::string& path);
 
-    /// Transfer limits: a connection must be made within the connect time-out, and a transfer
-    /// that moves fewer than `lowSpeedBytes` a second for `lowSpeedSeconds` is given up.
+    /// Transfer limits of the web API: a connection must be made within the connect time-out
+    /// (default 15 s), and a transfer that moves fewer than `lowSpeedBytes` a second for
+    /// `lowSpeedSeconds` is given up (default 16 bytes for 30 s).
     long getConnectTimeoutSeconds() const;
     long getLowSpeedBytes() const;
     long getLowSpeedSeconds() const;
     void setTransferLimits(long connectTimeoutSeconds, long lowSpeedBytes, long lowSpeedSeconds);
+    /// The whole of one web-API transfer, connection included, must end within this time
+    /// (default 60 s), however steadily a server trickles.
+    long getTransferTimeoutSeconds() const;
+    void setTransferTimeoutSeconds(long seconds);
+    /// A web-API reply longer than this fails (default 16 MiB).
+    std::size_t getMaxReplyBytes() const;
+    void setMaxReplyBytes(std::size_t bytes);
 
     /// The device language code ("de", "en", ...). Asked on the main thread only.
     std::string getDeviceLanguage() const;
-    /// Null restores the default ("en").
+    /// Null goes back to the localisation's language (`qelkit::Loca::getLocalizedLanguage`).
     void setDeviceLanguageProvider(std::function<std::string()> provider);
 
     /// Puts every value back to its built-in default (for tests).
@@ -71,5 +80,7 @@ class BuildSettings {
     long m_connectTimeoutSeconds = 0;
     long m_lowSpeedBytes = 0;
     long m_lowSpeedSeconds = 0;
+    long m_transferTimeoutSeconds = 0;
+    std::size_t m_maxReplyBytes = 0;
     std::function<std::string()> m_languageProvider;
 };

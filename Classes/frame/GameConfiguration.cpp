@@ -17,13 +17,24 @@ const char* const kIncomingIntentKey = "incoming_intent_path";
 
 // A decimal number as atoi reads it (white space, optional sign, digits), from pos on; 0 when
 // pos is past the end or no digits follow. Out-of-range values are clamped instead of undefined.
-int readNumber(const std::string& s, size_t pos) {
+long long readWideNumber(const std::string& s, size_t pos) {
     if (pos >= s.size()) return 0;
     const char* begin = s.c_str() + pos;
     char* end = nullptr;
     const long long v = std::strtoll(begin, &end, 10);
-    if (end == begin) return 0;
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    return end == begin ? 0 : v;
+}
+
+int readNumber(const std::string& s, size_t pos) {
+    return static_cast<int>(std::clamp<long long>(readWideNumber(s, pos), INT_MIN, INT_MAX));
+}
+
+// A start time: the whole unsigned 32-bit range as written by saveTournies, larger values clamped.
+// A negative number wraps as atoi's result does when stored unsigned.
+unsigned readStartTime(const std::string& s, size_t pos) {
+    const long long v = readWideNumber(s, pos);
+    if (v < 0) return static_cast<unsigned>(static_cast<int>(std::max<long long>(v, INT_MIN)));
+    return static_cast<unsigned>(std::min<long long>(v, UINT_MAX));
 }
 
 }  // namespace
@@ -110,8 +121,7 @@ void GameConfiguration::initializeTourneySet() {
     for (size_t comma = rest.find(','); comma != std::string::npos; comma = rest.find(',')) {
         const int id = readNumber(rest, 0);
         const size_t equals = rest.find('=');
-        const unsigned start =
-            equals == std::string::npos ? 0 : static_cast<unsigned>(readNumber(rest, equals + 1));
+        const unsigned start = equals == std::string::npos ? 0 : readStartTime(rest, equals + 1);
         m_tourneys.emplace(id, start);
         rest.erase(0, comma + 1);
     }

@@ -92,7 +92,8 @@ class GameConfiguration {
     unsigned getStartTimeForRegisteredTourney(int id) const;
     /// The earliest start (then the smallest id); (0, 0xFFFFFFFF) when none is registered.
     std::pair<int, unsigned> getNextTourney() const;
-    /// Adds every pair stored under "tourney_ids".
+    /// Adds every pair stored under "tourney_ids"; start times are read in the whole unsigned 32-bit
+    /// range (larger numbers clamped), ids in the signed one.
     void initializeTourneySet();
     /// Writes the whole set under "tourney_ids" as "id=start," entries in id order (not flushed).
     void saveTournies();

@@ -1,5 +1,11 @@
 #include "rest/RestFetchBlock.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <curl/curl.h>
 
 #include "engine/FileUtils.h"
@@ -18,6 +24,12 @@ void ensureCurlGlobal() {
     (void)global;
 }
 
+// libcurl's own detail ("Operation timed out after 60000 milliseconds ...") names no URL.
+std::string failureText(CURLcode code, const RestFetchBlock::ReplyBuffer& reply, const char* detail) {
+    if (reply.overflowed) return "reply longer than " + std::to_string(reply.limit) + " bytes";
+    return detail[0] ? detail : curl_easy_strerror(code);
+}
+
 }  // namespace
 
 RestFetchBlock::RestFetchBlock(std::string acceptLanguage) : m_acceptLanguage(std::move(acceptLanguage)) {}
@@ -25,8 +37,23 @@ RestFetchBlock::RestFetchBlock(std::string acceptLanguage) : m_acceptLanguage(st
 std::size_t RestFetchBlock::ICCurlWriteCallback(char* data, std::size_t size, std::size_t count,
                                                 void* target) {
     const std::size_t bytes = size * count;
-    if (target && bytes) static_cast<std::string*>(target)->append(data, bytes);
+    auto* reply = static_cast<ReplyBuffer*>(target);
+    if (!reply || !bytes) return bytes;
+    if (bytes > reply->limit - std::min(reply->limit, reply->bytes.size())) {
+        reply->overflowed = true;
+        return 0;
+    }
+    reply->bytes.append(data, bytes);
     return bytes;
+}
+
+bool RestFetchBlock::makeCookieJarOwnerOnly(const std::string& path) {
+    // Created with 0600 whatever the umask; libcurl rewrites the jar keeping the mode it found.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return false;
+    const bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ::close(fd);
+    return ok;
 }
 
 std::string RestFetchBlock::urlForLog(const std::string& url) {
@@ -43,9 +70,12 @@ void RestFetchBlock::addStdCurlSettings(CURL* handle) {
     curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, curl_version());
-    const std::string cookies = engine::FileUtils::getInstance().getWritablePath() + "cookie.txt";
-    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, cookies.c_str());
-    curl_easy_setopt(handle, CURLOPT_COOKIEJAR, cookies.c_str());
+    m_cookieJar = engine::FileUtils::getInstance().getWritablePath() + "cookie.txt";
+    if (!makeCookieJarOwnerOnly(m_cookieJar))
+        engine::logPrint(engine::LogPriority::Warn, "Rest", "cookie jar %s cannot be made owner-only",
+                         m_cookieJar.c_str());
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, m_cookieJar.c_str());
+    curl_easy_setopt(handle, CURLOPT_COOKIEJAR, m_cookieJar.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &RestFetchBlock::ICCurlWriteCallback);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &m_reply);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
@@ -58,6 +88,8 @@ void RestFetchBlock::addStdCurlSettings(CURL* handle) {
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, settings.getConnectTimeoutSeconds());
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, settings.getLowSpeedBytes());
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.getLowSpeedSeconds());
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, settings.getTransferTimeoutSeconds());
+    m_reply.limit = settings.getMaxReplyBytes();
 }
 
 std::string RestFetchBlock::postMessage(const std::string& body, const std::string& url) {
@@ -80,7 +112,8 @@ std::string RestFetchBlock::getMessage(const std::string& url) {
 }
 
 std::string RestFetchBlock::perform(CURL* handle, const std::string& url, bool post) {
-    m_reply.clear();
+    m_reply.bytes.clear();
+    m_reply.overflowed = false;
     curl_slist* headers = nullptr;
     const std::string language = "Accept-Language: " + m_acceptLanguage;
     headers = curl_slist_append(headers, language.c_str());
@@ -88,14 +121,16 @@ std::string RestFetchBlock::perform(CURL* handle, const std::string& url, bool p
     addStdCurlSettings(handle);
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
     const CURLcode code = curl_easy_perform(handle);
     curl_slist_free_all(headers);
     // The cookie jar is written here.
     curl_easy_cleanup(handle);
     if (code != CURLE_OK) {
         engine::logPrint(engine::LogPriority::Warn, "Rest", "%s %s failed: %s", post ? "POST" : "GET",
-                         urlForLog(url).c_str(), curl_easy_strerror(code));
+                         urlForLog(url).c_str(), failureText(code, m_reply, errorBuffer).c_str());
         return {};
     }
-    return std::move(m_reply);
+    return std::move(m_reply.bytes);
 }

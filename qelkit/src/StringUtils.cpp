@@ -2,25 +2,13 @@
 
 #include <sstream>
 
+#include "engine/Utf8.h"
+
 namespace qelkit {
 
-std::string StringUtils::codePointToUTF8(std::uint32_t c) {
+std::string StringUtils::codePointToUTF8(std::uint32_t codePoint) {
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c <= 0xFFFF) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    (void)engine::Utf8::appendCodePoint(out, codePoint);
     return out;
 }
 
@@ -103,9 +91,7 @@ std::string StringUtils::decodeUnicodeString(const std::string& text) {
             case 'u': {
                 std::uint32_t codePoint = 0;
                 if (!decodeUnicodeCodePoint(text, pos, end, codePoint)) return {};
-                const std::string bytes = codePointToUTF8(codePoint);
-                if (bytes.empty()) return {};
-                out += bytes;
+                if (!engine::Utf8::appendCodePoint(out, codePoint)) return {};
                 break;
             }
             default:

@@ -134,8 +134,24 @@ TEST_F(GameConfigurationTest, RegisteredTourneysRoundTripThroughTheStoredText) {
     // Malformed entries give 0 for what cannot be read; text after the last comma is ignored.
     store.setStringForKey("tourney_ids", "x=5,8=y,-3=99999999999,4=1");
     config.initializeTourneySet();
+    EXPECT_EQ(config.getRegisteredTourneys(), (std::map<int, unsigned>{{0, 5}, {8, 0}, {-3, 4294967295u}}));
+}
+
+TEST_F(GameConfigurationTest, StartTimesKeepTheWholeUnsignedRange) {
+    auto& store = engine::UserDefault::getInstance();
+    config.registerForTourney(7, 3000000000u);
+    config.registerForTourney(8, 4294967295u);
+    EXPECT_EQ(store.getStringForKey("tourney_ids"), "7=3000000000,8=4294967295,");
+    config.unregisterFromTourney(7, 0);
+    config.unregisterFromTourney(8, 0);
+
+    store.setStringForKey("tourney_ids", "7=3000000000,8=4294967295,9=-1,");
+    config.initializeTourneySet();
     EXPECT_EQ(config.getRegisteredTourneys(),
-              (std::map<int, unsigned>{{0, 5}, {8, 0}, {-3, static_cast<unsigned>(INT_MAX)}}));
+              (std::map<int, unsigned>{{7, 3000000000u}, {8, 4294967295u}, {9, 4294967295u}}));
+    EXPECT_EQ(config.getNextTourney(), std::make_pair(7, 3000000000u));
+    // Ids stay signed 32-bit numbers, as deep-link numbers do.
+    EXPECT_EQ(GameConfiguration::parseDeepLink("tourney/play/3000000000").tourneyId, INT_MAX);
 }
 
 TEST_F(GameConfigurationTest, DeepLinksAreTakenApartByPosition) {

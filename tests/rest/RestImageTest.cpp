@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "frame/SessionValues.h"
@@ -157,6 +160,26 @@ TEST_F(RestImageTest, AFailedDownloadTellsTheDelegateAndKeepsTheOldTexture) {
     EXPECT_FALSE(image->getisBusy());
     EXPECT_FALSE(image->getIsImageLoaded());
     EXPECT_EQ(image->getTexture(), before);
+}
+
+TEST_F(RestImageTest, ADownloadedPictureClaimingAHugeSizeKeepsTheOldTexture) {
+    // The 4 x 4 fixture with a header (and checksum) that says 16384 x 16384.
+    std::string png = fixture("square-4x4.png");
+    ASSERT_GT(png.size(), 33u);
+    for (std::size_t at : {16u, 20u}) png.replace(at, 4, std::string("\x00\x00\x40\x00", 4));
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+
+    auto image = picture("wide-8x4.png");
+    engine::Texture2D* before = image->getTexture();
+    image->loadImageAtURL("https://p.test/", "huge.png", false);
+    ASSERT_EQ(sent.size(), 1u);
+    engine::LogCapture log;
+    complete(sent[0].get(), png);
+    EXPECT_EQ(log.count("16384 x 16384"), 1u);
+    EXPECT_EQ(image->getTexture(), before);
+    EXPECT_EQ(delegate->loaded, 1) << "the load completes, as for any body that is no picture";
+    EXPECT_FALSE(image->getisBusy());
 }
 
 TEST_F(RestImageTest, RefitKeepsTheTexturesAspectRatioInTheBox) {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "FrameLoop.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -324,6 +326,118 @@ TEST_F(RestTransportNetTest, TheSharedClientsWorkerDeliversOnTheMainThread) {
     EXPECT_TRUE(user->success);
     EXPECT_EQ(user->user.username, "Alice");
     EXPECT_EQ(user->requestSerial, serial);
+}
+
+}  // namespace
+
+namespace {
+
+using webapisim::Failure;
+using webapisim::FailureKind;
+
+Failure paddedAnswer(FailureKind kind, std::size_t bytes) {
+    Failure failure;
+    failure.kind = kind;
+    failure.paddedBytes = bytes;
+    return failure;
+}
+
+TEST_F(RestTransportNetTest, ATricklingReplyEndsAtTheTransferTimeOutAndTheNextRequestFollows) {
+    // 20 bytes a second keeps above the low-speed limit; 600 bytes would take 30 s.
+    BuildSettings::sharedBuildSettings().setTransferTimeoutSeconds(2);
+    sim->failRoute("user/friends", paddedAnswer(FailureKind::Trickle, 600));
+    collect(getType::Friends);
+    collect(getType::Missions);
+    engine::LogCapture logs;
+    const auto start = std::chrono::steady_clock::now();
+    client->getFriends();
+    client->getMissions();
+    drain();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(collector->results.size(), 2u);
+    EXPECT_FALSE(result<RestStatusObject>(0)->success);
+    EXPECT_EQ(result<RestStatusObject>(0)->error.code, 0);
+    EXPECT_TRUE(result<RestStatusObject>(1)->success) << "the request behind it is served";
+    EXPECT_EQ(
+        logs.count("GET https://127.0.0.1:" + std::to_string(sim->port()) + "/apiv1/user/friends failed"),
+        1u);
+    EXPECT_TRUE(logs.contains("timed out"));
+    EXPECT_FALSE(logs.contains("session-1001"));
+    EXPECT_FALSE(logs.contains("api_key"));
+}
+
+TEST_F(RestTransportNetTest, RepliesOverTheSizeLimitFailAndTheNextRequestFollows) {
+    const std::size_t limit = std::size_t{16} << 20;
+    EXPECT_EQ(BuildSettings::sharedBuildSettings().getMaxReplyBytes(), limit);
+    const struct {
+        std::size_t bytes;
+        bool success;
+    } cases[] = {{limit, true}, {limit + 1, false}};
+    collect(getType::Friends);
+    collect(getType::Missions);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        sim->clearFailures();
+        sim->failRoute("user/friends", paddedAnswer(FailureKind::Oversized, c.bytes));
+        collector->results.clear();
+        engine::LogCapture logs;
+        client->getFriends();
+        client->getMissions();
+        drain();
+        ASSERT_EQ(collector->results.size(), 2u);
+        EXPECT_EQ(result<RestStatusObject>(0)->success, c.success);
+        EXPECT_EQ(logs.contains("/apiv1/user/friends failed: reply longer than 16777216 bytes"), !c.success);
+        EXPECT_TRUE(result<RestStatusObject>(1)->success) << "the request behind it is served";
+    }
+}
+
+TEST_F(RestTransportNetTest, ACertificateIssuedForAnotherHostIsRefused) {
+    webapisim::WebApiSimulator::Options options;
+    options.certificateFile = ZELVARO_SIM_OTHERHOST_CERT;
+    options.privateKeyFile = ZELVARO_SIM_OTHERHOST_KEY;
+    options.fixtureJson = "{}";
+    webapisim::WebApiSimulator otherHost(options);
+    ASSERT_TRUE(otherHost.start()) << otherHost.lastError();
+    BuildSettings::sharedBuildSettings().setWebApiBaseAddress(otherHost.baseAddress());
+    collect(getType::Friends);
+    engine::LogCapture logs;
+    client->getFriends();
+    drain();
+    ASSERT_EQ(collector->results.size(), 1u);
+    EXPECT_FALSE(result<RestStatusObject>(0)->success);
+    EXPECT_EQ(result<RestStatusObject>(0)->error.code, 0);
+    EXPECT_TRUE(otherHost.requests().empty()) << "a request went to a peer of another name";
+    EXPECT_TRUE(logs.contains("/apiv1/user/friends failed"));
+}
+
+TEST_F(RestTransportNetTest, TheCookieJarIsOwnerOnlyWhateverTheUmask) {
+    const std::string jar = engine::FileUtils::getInstance().getWritablePath() + "cookie.txt";
+    const struct {
+        const char* what;
+        mode_t umask;
+        int existingMode;  // -1: no jar yet
+    } cases[] = {
+        {"new jar, umask 0", 0, -1},
+        {"new jar, umask 022", 022, -1},
+        {"jar readable by everyone", 022, 0644},
+        {"jar writable by everyone", 0, 0666},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(jar);
+        if (c.existingMode >= 0) {
+            std::ofstream(jar) << "";
+            ASSERT_EQ(::chmod(jar.c_str(), static_cast<mode_t>(c.existingMode)), 0);
+        }
+        const mode_t before = ::umask(c.umask);
+        client->getFriends();
+        drain();
+        ::umask(before);
+        struct stat info {};
+        ASSERT_EQ(::stat(jar.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_NE(readFile(jar).find("ZELVAROSIM"), std::string::npos) << "the jar still keeps the cookie";
+    }
 }
 
 }  // namespace

@@ -273,11 +273,20 @@ TEST_F(JniHelperTest, TextsKeepEveryCharacter) {
         {"a\xFF"
          "b",
          "a\xEF\xBF\xBD"
-         "b"},                                                     // invalid byte
-        {"\xC3", "\xEF\xBF\xBD"},                                  // truncated sequence
-        {"\xE0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
-        {std::string("x\0y", 3), std::string("x\0y", 3)},          // NUL is a character
+         "b"},                                                                     // invalid byte
+        {"\xC3", "\xEF\xBF\xBD"},                                                  // truncated sequence
+        {"\xE0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // encoded surrogate
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+        {"\xF5\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // lead 0xF5
+        {"\xFA\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // lead 0xFA
+        {"\xFF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // lead 0xFF
+        {"\xE2\x82"
+         "a",
+         "\xEF\xBF\xBD\xEF\xBF\xBD"
+         "a"},                                             // cut short by a non-continuation
+        {"\x80\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // stray continuation bytes
+        {std::string("x\0y", 3), std::string("x\0y", 3)},  // NUL is a character
     };
     for (const auto& m : malformed) {
         engine::JniLocalRef<jstring> j(env, JniHelper::newString(env, std::string_view(m.in)));

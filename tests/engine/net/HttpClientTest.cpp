@@ -215,6 +215,28 @@ TEST_F(HttpClientTest, SlowServerTimesOut) {
     EXPECT_LT(took, std::chrono::seconds(4));
 }
 
+TEST_F(HttpClientTest, RepliesOverSixteenMebibytesFail) {
+    LoopbackHttpsServer server(pki().cert("good"), pki().key("good"));
+    const std::size_t limit = std::size_t{16} << 20;
+    EXPECT_EQ(client()->getMaxResponseSize(), limit);
+    const struct {
+        std::size_t bytes;
+        bool succeed;
+    } cases[] = {{limit, true}, {limit + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        engine::LogCapture log;
+        auto r = fetch(server.url("/bytes/" + std::to_string(c.bytes) + "?PHPSESSID=s3cr3t"));
+        EXPECT_EQ(r->calls, 1);
+        EXPECT_EQ(r->succeed, c.succeed);
+        EXPECT_EQ(r->body.size(), c.succeed ? c.bytes : 0u);
+        EXPECT_EQ(r->error, c.succeed ? "" : "reply too large");
+        EXPECT_EQ(log.contains(server.url("/bytes/") + std::to_string(c.bytes) + " failed: reply too large"),
+                  !c.succeed);
+        EXPECT_FALSE(log.contains("s3cr3t"));
+    }
+}
+
 TEST_F(HttpClientTest, CompletionArrivesAtTheNextFrameOnly) {
     LoopbackHttpsServer server(pki().cert("good"), pki().key("good"));
     auto receiver = engine::RefPtr<Receiver>::adopt(Receiver::create());

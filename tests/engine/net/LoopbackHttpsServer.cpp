@@ -82,6 +82,9 @@ void LoopbackHttpsServer::handle(tcp::socket socket) {
         res.result(http::status::ok);
         res.set(http::field::content_type, "image/png");
         res.body() = kPictureBody;
+    } else if (target.rfind("/bytes/", 0) == 0) {
+        res.result(http::status::ok);
+        res.body().assign(std::stoul(target.substr(7)), 'p');
     } else if (target.rfind("/slow.png", 0) == 0) {
         std::unique_lock lock(m_mutex);
         m_released.wait_for(lock, std::chrono::seconds(5), [this] { return m_isReleased; });

@@ -14,6 +14,7 @@
 ///   /picture.png  200 with a small body;
 ///   /missing.png  404;
 ///   /slow.png     only after release() (or five seconds), to provoke time-outs;
+///   /bytes/N      200 with a body of N bytes;
 /// and records the target and the "X-Test" header of each request it read.
 class LoopbackHttpsServer {
   public:

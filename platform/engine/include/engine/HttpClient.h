@@ -38,6 +38,7 @@ class HttpClient {
     std::string getCaBundlePath() const;
     /// Replies longer than this fail (a picture is far smaller). Default 16 MiB.
     void setMaxResponseSize(std::size_t bytes);
+    std::size_t getMaxResponseSize() const;
 
     /// Requests queued or in transfer (their completions not yet handed to the main thread).
     std::size_t getPendingCount() const;

@@ -78,17 +78,18 @@ class JniHelper {
     /// A class by its slashed name ("java/util/ArrayList"), as a local reference; null when absent.
     static jclass findClass(JNIEnv* env, const char* className);
 
-    static bool getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                                    const char* signature);
-    static bool getMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                              const char* signature);
+    [[nodiscard]] static bool getStaticMethodInfo(JniMethodInfo& info, const char* className,
+                                                  const char* methodName, const char* signature);
+    [[nodiscard]] static bool getMethodInfo(JniMethodInfo& info, const char* className,
+                                            const char* methodName, const char* signature);
     /// Drops the class reference of a lookup.
     static void release(JniMethodInfo& info);
 
     /// Java string to UTF-8; null gives "".
     static std::string jstring2string(JNIEnv* env, jstring str);
     static std::string jstring2string(jstring str) { return jstring2string(getEnv(), str); }
-    /// UTF-8 to a new local Java string; null gives "". Malformed UTF-8 becomes U+FFFD.
+    /// UTF-8 to a new local Java string; null gives "". Each byte that begins no well-formed
+    /// sequence becomes one U+FFFD (`Utf8::toUtf16`).
     static jstring newString(JNIEnv* env, const char* utf8);
     static jstring newString(JNIEnv* env, std::string_view utf8);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ namespace engine {
 ///   also wrapped to it, and a word wider than the box is broken between characters.
 /// - Without a box the size is (widest line, line count x line height); with a box the size is the
 ///   box; a box of zero height takes the measured height.
-/// - Invalid UTF-8 bytes count as U+FFFD each.
+/// - Invalid UTF-8 bytes count as U+FFFD each (`Utf8::decode`).
 class TextLayout {
   public:
     struct Line {
@@ -36,9 +37,9 @@ class TextLayout {
     static Result layout(std::string_view utf8, const std::string& fontPath, float fontSize, const Size& box,
                          float contentScaleFactor);
 
-    /// Decodes UTF-8, replacing every invalid or truncated sequence by U+FFFD per offending byte.
-    static std::u32string decodeUtf8(std::string_view utf8);
-    static std::string encodeUtf8(std::u32string_view text);
+    /// `Utf8::decode` and `Utf8::encode`, under the names the labels and fields use.
+    static std::u32string decodeUtf8(std::string_view utf8) { return Utf8::decode(utf8); }
+    static std::string encodeUtf8(std::u32string_view text) { return Utf8::encode(text); }
 
     /// Width in pixels of one line of text (no wrapping), unrounded.
     static double lineWidth(std::u32string_view text, const std::string& fontPath, double pixelSize);

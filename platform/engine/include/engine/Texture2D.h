@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/Geometry.h"
@@ -12,7 +13,12 @@ namespace engine {
 /// drawing code can observe: its key (the file it came from), its size and whether it has alpha.
 class Texture2D : public Ref {
   public:
-    /// Decodes PNG bytes. Null (with one log line naming `key`) when the data is not a valid PNG.
+    /// No picture of the app comes near 4096 x 4096 pixels; a header that claims more is refused
+    /// before anything is allocated for it.
+    static constexpr std::uint64_t kMaxPixels = 4096ull * 4096ull;
+
+    /// Decodes PNG bytes. Null (with one log line naming `key`) when the data is not a valid PNG or
+    /// has more than `kMaxPixels` pixels.
     /// The result is not autoreleased: the caller owns the birth reference.
     static Texture2D* createWithPngData(const unsigned char* data, std::size_t size, const std::string& key);
 
@@ -40,9 +46,10 @@ class Texture2D : public Ref {
     /// How often the texture was decoded again (`TextureCache::reloadAllTextures`).
     int getReloadCount() const { return m_reloadCount; }
 
-    /// Decodes only the header and checks the whole image; false on any libpng error.
-    static bool decodePng(const unsigned char* data, std::size_t size, unsigned& width, unsigned& height,
-                          bool& hasAlpha, std::string& error);
+    /// Checks the header (size within the bounds) and then the whole image; false, with the reason
+    /// in `error`, on any libpng error or a size out of bounds.
+    [[nodiscard]] static bool decodePng(const unsigned char* data, std::size_t size, unsigned& width,
+                                        unsigned& height, bool& hasAlpha, std::string& error);
 
   private:
     Texture2D() = default;

@@ -7,8 +7,12 @@
 #include <mutex>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace engine {
+
+static_assert(sizeof(char16_t) == sizeof(jchar));
+
 namespace {
 
 std::atomic<JavaVM*> g_vm{nullptr};
@@ -27,87 +31,6 @@ void detachOnThreadExit(void* vm) {
 void markAttached(JavaVM* vm) {
     std::call_once(g_detachKeyOnce, [] { pthread_key_create(&g_detachKey, detachOnThreadExit); });
     pthread_setspecific(g_detachKey, vm);
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::u16string utf8ToUtf16(std::string_view in) {
-    constexpr char32_t kReplacement = 0xFFFD;
-    std::u16string out;
-    out.reserve(in.size());
-    std::size_t i = 0;
-    while (i < in.size()) {
-        auto b0 = static_cast<unsigned char>(in[i]);
-        char32_t c = kReplacement;
-        std::size_t len = 1;
-        if (b0 < 0x80) {
-            c = b0;
-        } else {
-            std::size_t need = b0 >= 0xF0 && b0 <= 0xF4  ? 4
-                               : b0 >= 0xE0              ? 3
-                               : b0 >= 0xC2 && b0 < 0xE0 ? 2
-                                                         : 0;
-            if (need != 0 && i + need <= in.size()) {
-                char32_t v = b0 & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-                bool ok = true;
-                for (std::size_t k = 1; k < need; ++k) {
-                    auto b = static_cast<unsigned char>(in[i + k]);
-                    if ((b & 0xC0) != 0x80) {
-                        ok = false;
-                        break;
-                    }
-                    v = (v << 6) | (b & 0x3F);
-                }
-                // Reject overlong forms, surrogates and values past U+10FFFF.
-                bool overlong = (need == 3 && v < 0x800) || (need == 4 && v < 0x10000);
-                if (ok && !overlong && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                    c = v;
-                    len = need;
-                }
-            }
-        }
-        i += len;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
-std::string utf16ToUtf8(const jchar* in, jsize n) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(n));
-    for (jsize i = 0; i < n; ++i) {
-        char32_t c = in[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;  // a lone surrogate
-        }
-        appendUtf8(out, c);
-    }
-    return out;
 }
 
 }  // namespace
@@ -256,7 +179,8 @@ std::string JniHelper::jstring2string(JNIEnv* env, jstring str) {
         env->ExceptionClear();
         return {};
     }
-    std::string out = utf16ToUtf8(chars, n);
+    std::string out = Utf8::fromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(chars), static_cast<std::size_t>(n)));
     env->ReleaseStringChars(str, chars);
     return out;
 }
@@ -267,8 +191,7 @@ jstring JniHelper::newString(JNIEnv* env, const char* utf8) {
 
 jstring JniHelper::newString(JNIEnv* env, std::string_view utf8) {
     if (!env) return nullptr;
-    std::u16string u16 = utf8ToUtf16(utf8);
-    static_assert(sizeof(char16_t) == sizeof(jchar));
+    const std::u16string u16 = Utf8::toUtf16(utf8);
     jstring s = env->NewString(reinterpret_cast<const jchar*>(u16.data()), static_cast<jsize>(u16.size()));
     if (!s) env->ExceptionClear();
     return s;

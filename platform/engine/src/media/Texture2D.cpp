@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Director.h"
@@ -23,9 +24,15 @@ bool Texture2D::decodePng(const unsigned char* data, std::size_t size, unsigned&
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
-    // Guard against absurd headers before allocating the whole picture.
+    // The header is checked before the whole picture is allocated: it may claim any size.
     if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
         error = "unsupported image size";
+        png_image_free(&image);
+        return false;
+    }
+    if (std::uint64_t{image.width} * image.height > kMaxPixels) {
+        error = "picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels is larger than " + std::to_string(kMaxPixels) + " pixels";
         png_image_free(&image);
         return false;
     }

@@ -86,6 +86,10 @@ void HttpClient::setMaxResponseSize(std::size_t bytes) {
     std::lock_guard lock(m_mutex);
     m_maxResponseSize = bytes;
 }
+std::size_t HttpClient::getMaxResponseSize() const {
+    std::lock_guard lock(m_mutex);
+    return m_maxResponseSize;
+}
 std::size_t HttpClient::getPendingCount() const {
     std::lock_guard lock(m_mutex);
     return m_queue.size() + m_inFlight;

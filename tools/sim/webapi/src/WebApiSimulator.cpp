@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +41,21 @@ std::string cookieValue(const std::string& cookieHeader) {
     const std::size_t end = cookieHeader.find(';', pos);
     return cookieHeader.substr(pos + key.size(),
                                end == std::string::npos ? std::string::npos : end - pos - key.size());
+}
+
+// Writes the header, then the body one byte at a time; `stopped(pause)` waits between bytes and
+// says whether the simulator is stopping.
+template <class Stream, class Stopped>
+void trickle(Stream& stream, http::response<http::string_body>& res, double bytesPerSecond, Stopped stopped,
+             boost::system::error_code& ec) {
+    http::response_serializer<http::string_body> serializer(res);
+    http::write_header(stream, serializer, ec);
+    const std::string& body = res.body();
+    const auto pause = std::chrono::duration<double>(1.0 / std::max(bytesPerSecond, 0.001));
+    for (std::size_t sent = 0; !ec && sent < body.size(); ++sent) {
+        asio::write(stream, asio::buffer(body.data() + sent, 1), ec);
+        if (stopped(pause)) break;
+    }
 }
 
 }  // namespace
@@ -192,7 +208,8 @@ void WebApiSimulator::serve(int fd) {
             failed = takeFailure(route, failure);
             if (record.queryParameter("api_key") != m_options.apiKey) {
                 reply = {403, R"({"code":403,"message":"invalid api key"})"};
-            } else if (!failed) {
+            } else if (!failed || failure.kind == FailureKind::Trickle ||
+                       failure.kind == FailureKind::Oversized) {
                 const bool hasSession = record.hasQueryParameter("PHPSESSID");
                 const std::string session = record.queryParameter("PHPSESSID");
                 reply = m_state.handle(record.method, route, hasSession ? &session : nullptr, record.body);
@@ -216,6 +233,10 @@ void WebApiSimulator::serve(int fd) {
                     closeNow = true;
                     continue;
                 }
+                case FailureKind::Trickle:
+                case FailureKind::Oversized:
+                    if (reply.body.size() < failure.paddedBytes) reply.body.resize(failure.paddedBytes, ' ');
+                    break;
                 case FailureKind::HtmlPage:
                     reply = {200, kHtmlPage, "text/html; charset=utf-8"};
                     break;
@@ -233,6 +254,15 @@ void WebApiSimulator::serve(int fd) {
         res.set(http::field::server, "zelvaro-webapi-sim");
         res.body() = std::move(reply.body);
         res.prepare_payload();
+        if (failed && failure.kind == FailureKind::Trickle) {
+            auto stopped = [this](std::chrono::duration<double> pause) {
+                std::unique_lock lock(m_mutex);
+                return m_stopSignal.wait_for(lock, pause, [this] { return m_stopping.load(); });
+            };
+            trickle(stream, res, failure.bytesPerSecond, stopped, ec);
+            closeNow = true;
+            continue;
+        }
         http::write(stream, res, ec);
         if (!res.keep_alive()) break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,11 @@ enum class FailureKind {
     HtmlPage,
     /// Reads the request and sends nothing until the simulator stops (or stallSeconds pass).
     Stall,
+    /// Sends the route's own answer, padded to paddedBytes, bytesPerSecond at a time (header first),
+    /// until it is sent, the client leaves or the simulator stops.
+    Trickle,
+    /// Sends the route's own answer padded with blanks after its JSON to paddedBytes bytes.
+    Oversized,
 };
 
 struct Failure {
@@ -44,6 +50,11 @@ struct Failure {
     /// How many requests it applies to; negative: all of them.
     int times = -1;
     double stallSeconds = 30.0;
+    /// For Trickle and Oversized: the body's length in bytes (a shorter answer is padded with
+    /// blanks, which keep it valid JSON; a longer one is sent whole).
+    std::size_t paddedBytes = 0;
+    /// For Trickle.
+    double bytesPerSecond = 20.0;
 };
 
 }  // namespace webapisim
