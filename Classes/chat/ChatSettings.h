@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 ///   (the default) means the chat host's bare domain.
 /// - Explicit server: a host and port to connect to instead of the chat host's own address
 ///   (tests point it at a local server); the certificate is still checked for the chat host.
+/// - Deadlines: how long a login may take before the attempt counts as lost (30 s), how often a
+///   logged-in link pings the server (every 60 s) and how long it waits for the answer before the
+///   link counts as lost (30 s). Read when an attempt starts.
 ///
 /// Thread-safe: getters return copies taken under one mutex.
 class ChatSettings {
@@ -31,6 +35,13 @@ class ChatSettings {
     int getServerPort() const;
     void setServer(const std::string& host, int port);
 
+    std::chrono::milliseconds getLoginTimeout() const;
+    void setLoginTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds getPingInterval() const;
+    void setPingInterval(std::chrono::milliseconds interval);
+    std::chrono::milliseconds getPingTimeout() const;
+    void setPingTimeout(std::chrono::milliseconds timeout);
+
     /// Puts every value back to its default (for tests).
     void restoreDefaults();
 
@@ -42,4 +53,7 @@ class ChatSettings {
     std::string m_pushSender;
     std::string m_serverHost;
     int m_serverPort = -1;
+    std::chrono::milliseconds m_loginTimeout{};
+    std::chrono::milliseconds m_pingInterval{};
+    std::chrono::milliseconds m_pingTimeout{};
 };

@@ -16,8 +16,8 @@
 #include "chat/XMPPConnectionHelper.h"
 #include "engine/Log.h"
 #include "engine/Thread.h"
-#include "frame/SessionValues.h"
 #include "frame/MainThreadCall.h"
+#include "frame/SessionValues.h"
 
 namespace {
 
@@ -230,7 +230,34 @@ bool XMPPConnection::runAttempt(const LoginData& data) {
 
     const ChatSettings& settings = ChatSettings::sharedChatSettings();
     m_pushSender = gloox::JID(settings.getPushSender(data.jabberHost)).bare();
+    m_loginTimeout = settings.getLoginTimeout();
+    m_pingInterval = settings.getPingInterval();
+    m_pingTimeout = settings.getPingTimeout();
 
+    bool lost = true;
+    if (makeClient(data, settings)) {
+        m_loginDeadline = Clock::now() + m_loginTimeout;
+        m_pingDeadline.reset();
+        if (!m_client->connect(false)) {
+            engine::logPrint(engine::LogPriority::Warn, kTag, "the chat server cannot be reached");
+        } else {
+            receiveUntilEnd();
+            std::lock_guard lock(m_mutex);
+            lost = m_lossReported;
+        }
+    }
+
+    // The room and the message session belong to the client: they go first.
+    m_room.reset();
+    if (m_session) {
+        m_client->disposeMessageSession(m_session);
+        m_session = nullptr;
+    }
+    m_client.reset();
+    return lost;
+}
+
+bool XMPPConnection::makeClient(const LoginData& data, const ChatSettings& settings) {
     m_client =
         std::make_unique<gloox::Client>(gloox::JID(data.username + "@" + data.jabberHost), data.password);
     m_client->registerConnectionListener(this);
@@ -248,45 +275,76 @@ bool XMPPConnection::runAttempt(const LoginData& data) {
     const gloox::StringList caList(caFiles.begin(), caFiles.end());
     auto tls = std::make_unique<gloox::TLSDefault>(m_client.get(), data.jabberHost,
                                                    gloox::TLSDefault::VerifyingClient);
-    bool lost = true;
     if (!tls->init(gloox::EmptyString, gloox::EmptyString, caList)) {
         engine::logPrint(engine::LogPriority::Error, kTag, "TLS is not available");
-    } else {
-        tls->setCACerts(caList);
-        m_client->setEncryptionImpl(tls.release());  // the client owns and deletes it
+        return false;
+    }
+    tls->setCACerts(caList);
+    m_client->setEncryptionImpl(tls.release());  // the client owns and deletes it
+    return true;
+}
 
-        if (!m_client->connect(false)) {
-            engine::logPrint(engine::LogPriority::Warn, kTag, "the chat server cannot be reached");
-        } else {
-            for (;;) {
-                std::vector<Command> commands;
-                bool stop = false;
-                {
-                    std::lock_guard lock(m_mutex);
-                    stop = m_stopAttempt || m_shuttingDown;
-                    if (m_connected) commands.swap(m_commands);
-                }
-                if (stop) {
-                    m_client->disconnect();
-                    break;
-                }
-                if (m_client->state() == gloox::StateDisconnected) break;
-                for (Command& command : commands) command();
-                if (m_client->recv(kReceiveWaitMicroseconds) != gloox::ConnNoError) break;
-            }
+void XMPPConnection::receiveUntilEnd() {
+    bool wasConnected = false;
+    for (;;) {
+        std::vector<Command> commands;
+        bool stop = false;
+        bool connected = false;
+        {
             std::lock_guard lock(m_mutex);
-            lost = m_lossReported;
+            stop = m_stopAttempt || m_shuttingDown;
+            connected = m_connected;
+            if (connected) commands.swap(m_commands);
         }
+        if (stop) {
+            m_client->disconnect();
+            return;
+        }
+        if (m_client->state() == gloox::StateDisconnected) return;
+        if (connected && !wasConnected) m_nextPing = Clock::now() + m_pingInterval;
+        wasConnected = connected;
+        if (deadlinePassed(connected)) {
+            markLost();
+            m_client->disconnect();
+            return;
+        }
+        for (Command& command : commands) command();
+        if (m_client->recv(kReceiveWaitMicroseconds) != gloox::ConnNoError) return;
     }
+}
 
-    // The room and the message session belong to the client: they go first.
-    m_room.reset();
-    if (m_session) {
-        m_client->disposeMessageSession(m_session);
-        m_session = nullptr;
+bool XMPPConnection::deadlinePassed(bool connected) {
+    const Clock::time_point now = Clock::now();
+    if (!connected) {
+        if (now < m_loginDeadline) return false;
+        engine::logPrint(engine::LogPriority::Warn, kTag,
+                         "the chat login did not finish within %lld ms: the attempt is lost",
+                         static_cast<long long>(m_loginTimeout.count()));
+        return true;
     }
-    m_client.reset();
-    return lost;
+    if (m_pingDeadline) {
+        if (now < *m_pingDeadline) return false;
+        engine::logPrint(engine::LogPriority::Warn, kTag,
+                         "no answer to the keep-alive ping within %lld ms: the link is lost",
+                         static_cast<long long>(m_pingTimeout.count()));
+        return true;
+    }
+    if (now >= m_nextPing) {
+        m_pingDeadline = now + m_pingTimeout;
+        m_client->xmppPing(gloox::JID(m_chatHost), this);
+    }
+    return false;
+}
+
+void XMPPConnection::markLost() {
+    std::lock_guard lock(m_mutex);
+    m_lossReported = m_connectRequested && !m_stopAttempt && !m_shuttingDown;
+}
+
+void XMPPConnection::handleEvent(const gloox::Event& /*event*/) {
+    // An answer of either kind (a pong, or an error from a server without ping) shows the link lives.
+    m_pingDeadline.reset();
+    m_nextPing = Clock::now() + m_pingInterval;
 }
 
 void XMPPConnection::enterRoom(const std::string& roomJid) {

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include <gloox/connectionlistener.h>
+#include <gloox/eventhandler.h>
 #include <gloox/loghandler.h>
 #include <gloox/messagehandler.h>
 #include <gloox/messagesessionhandler.h>
 #include <gloox/mucroomhandler.h>
 
 #include "records/RestStructDefinition.h"
+
+class ChatSettings;
 
 namespace gloox {
 class Client;
@@ -39,6 +42,10 @@ class MessageSession;
 /// main thread, which asks the web API for fresh login data every 5 s; the reply starts the next
 /// attempt. disconnect() starts no retry.
 ///
+/// Deadlines (ChatSettings). An attempt that is not logged in by the login deadline counts as a
+/// loss. A logged-in link pings the server (XEP-0199) now and then; an unanswered ping makes it a
+/// loss too, so a link whose peer went silent is noticed.
+///
 /// Security. TLS is required, and the server certificate must be valid for the chat host against
 /// ChatSettings' CA list, loaded afresh for every attempt. Push messages are read only from the
 /// push sender (ChatSettings). The login data never reach a log; the library's log is filtered to
@@ -47,7 +54,8 @@ class XMPPConnection : public gloox::MessageSessionHandler,
                        public gloox::ConnectionListener,
                        public gloox::LogHandler,
                        public gloox::MessageHandler,
-                       public gloox::MUCRoomHandler {
+                       public gloox::MUCRoomHandler,
+                       public gloox::EventHandler {
   public:
     using LoginData = RestStructDefinition::JabberInfo;
     /// The player as the table rooms know them: user id and user name.
@@ -107,15 +115,27 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     void handleMUCInfo(gloox::MUCRoom*, int, const std::string&, const gloox::DataForm*) override {}
     void handleMUCItems(gloox::MUCRoom*, const gloox::Disco::ItemList&) override {}
     void handleLog(gloox::LogLevel level, gloox::LogArea area, const std::string& message) override;
+    /// The answer to a keep-alive ping.
+    void handleEvent(const gloox::Event& event) override;
 
   private:
     using Command = std::function<void()>;
+    using Clock = std::chrono::steady_clock;
 
     /// The body of a connection thread: runs attempts until none is pending, then the wait after a
     /// loss.
     void start(LoginData data);
     /// One attempt; returns whether it ended in a loss that was not asked for.
     bool runAttempt(const LoginData& data);
+    /// Makes the attempt's client with TLS checked for the chat host; false when TLS is missing.
+    [[nodiscard]] bool makeClient(const LoginData& data, const ChatSettings& settings);
+    /// Runs queued work and receives until the attempt ends (stopped, lost or past a deadline).
+    void receiveUntilEnd();
+    /// Checks the login deadline, or sends the keep-alive ping and checks its answer; true when a
+    /// deadline has passed.
+    bool deadlinePassed(bool connected);
+    /// Counts the end of the attempt as a loss unless it was asked for.
+    void markLost();
     /// Queues work for the connection thread while it is logged in; dropped otherwise.
     void queueCommand(Command command);
     // Room work on the connection thread.
@@ -147,6 +167,13 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     std::unique_ptr<gloox::MUCRoom> m_room;
     gloox::MessageSession* m_session = nullptr;
     std::string m_pushSender;
+    std::chrono::milliseconds m_loginTimeout{};
+    std::chrono::milliseconds m_pingInterval{};
+    std::chrono::milliseconds m_pingTimeout{};
+    Clock::time_point m_loginDeadline;
+    Clock::time_point m_nextPing;
+    /// Set while a keep-alive ping waits for its answer.
+    std::optional<Clock::time_point> m_pingDeadline;
 
     // Main thread only.
     std::function<std::optional<LoginData>()> m_loginDataSource;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ChatTestSupport.h"
-#include "GlooxPeer.h"
 #include "chat/ChatManager.h"
 #include "chat/ChatSettings.h"
 #include "chat/XMPPChatMessage.h"
@@ -14,11 +13,13 @@
 #include "chat/XMPPConnectionHelper.h"
 #include "chat/XMPPMoneyUpdate.h"
 #include "engine/Log.h"
+#include "xmpp/GlooxPeer.h"
 #include "xmpp/ProsodyFixture.h"
 
 namespace {
 
 using namespace chattest;
+using xmppsim::GlooxPeer;
 
 constexpr const char* kPassword = "alice-Zq81-secret";
 constexpr std::uint32_t kUserId = 42;
@@ -98,8 +99,9 @@ class XMPPConnectionTest : public ::testing::Test {
     }
 
     std::unique_ptr<GlooxPeer> peer(const std::string& user, const std::string& password) {
-        auto p = std::make_unique<GlooxPeer>(user, password, server->host(),
-                                             xmppsim::ProsodyFixture::address(), server->port());
+        auto p = std::make_unique<GlooxPeer>(
+            GlooxPeer::Account{user, password, server->host(), xmppsim::ProsodyFixture::address(),
+                               server->port(), xmppsim::ProsodyFixture::caFile()});
         EXPECT_TRUE(p->connect()) << user;
         return p;
     }

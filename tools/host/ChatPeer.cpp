@@ -1,111 +1,77 @@
 #include "ChatPeer.h"
 
-#include <gloox/client.h>
-#include <gloox/message.h>
-#include <gloox/mucroom.h>
-#include <gloox/tlsdefault.h>
+#include <utility>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-// Short enough that the script reacts within a few frames, long enough not to spin.
-constexpr int kReceiveWaitMicroseconds = 20'000;
-// A room is locked until its creator has confirmed it; entering is tried again after this.
-constexpr std::chrono::milliseconds kJoinRetry{200};
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
-ChatPeer::ChatPeer(Settings settings) : m_settings(std::move(settings)) {}
+ChatPeer::ChatPeer(Settings settings)
+    : m_settings(std::move(settings)),
+      m_peer({m_settings.user, m_settings.password, m_settings.chatHost, m_settings.serverAddress,
+              m_settings.serverPort, m_settings.caFile}) {
+    m_peer.setTurnHandler([this] { advance(); });
+}
 
 ChatPeer::~ChatPeer() {
     stop();
 }
 
 bool ChatPeer::start() {
-    m_client = std::make_unique<gloox::Client>(gloox::JID(m_settings.user + "@" + m_settings.chatHost),
-                                               m_settings.password);
-    m_client->registerConnectionListener(this);
-    m_client->setServer(m_settings.serverAddress);
-    m_client->setPort(m_settings.serverPort);
-    m_client->setTls(gloox::TLSRequired);
-    const gloox::StringList caList{m_settings.caFile};
-    auto tls = std::make_unique<gloox::TLSDefault>(m_client.get(), m_settings.chatHost,
-                                                   gloox::TLSDefault::VerifyingClient);
-    if (!tls->init(gloox::EmptyString, gloox::EmptyString, caList)) {
-        fail("TLS is not available");
-        return false;
-    }
-    tls->setCACerts(caList);
-    m_client->setEncryptionImpl(tls.release());  // the client owns it
-    m_deadline = Clock::now() + m_settings.timeout;
-    if (!m_client->connect(false)) {
-        fail("cannot reach the chat server");
-        return false;
-    }
-    try {
-        m_thread = std::thread(&ChatPeer::run, this);
-    } catch (const std::system_error& e) {
-        fail(std::string("cannot start its thread: ") + e.what());
-        return false;
-    }
-    return true;
+    m_deadline = std::chrono::steady_clock::now() + m_settings.timeout;
+    if (m_peer.start()) return true;
+    fail(m_peer.failure());
+    return false;
 }
 
 void ChatPeer::stop() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    if (m_thread.joinable()) m_thread.join();
-    m_room.reset();
-    m_client.reset();
-}
-
-void ChatPeer::run() {
-    for (;;) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stop) break;
-        }
-        if (m_client->recv(kReceiveWaitMicroseconds) != gloox::ConnNoError) {
-            if (state() != State::Done) fail("lost the chat server");
-            break;
-        }
-        advance();
-    }
-    if (m_room) m_room->leave(gloox::EmptyString);
-    m_room.reset();
-    m_client->disconnect();
+    m_peer.stop();
 }
 
 void ChatPeer::advance() {
     const State now = state();
     if (now == State::Done || now == State::Failed) return;
-    if (Clock::now() > m_deadline) {
+    const std::string peerFailure = m_peer.failure();
+    if (!peerFailure.empty()) {
+        fail(peerFailure);
+        return;
+    }
+    if (std::chrono::steady_clock::now() > m_deadline) {
         static const char* const waitingFor[] = {"the chat login", "entering the room",
                                                  "the player in the room", "the player's line"};
         fail(std::string("timed out waiting for ") + waitingFor[static_cast<int>(now)]);
         return;
     }
     switch (now) {
+        case State::Connecting:
+            if (m_peer.isConnected()) {
+                report("second player logged in to the chat as " + m_settings.user + "@" +
+                       m_settings.chatHost);
+                setState(State::Joining);
+                m_peer.enterRoom(m_settings.room, m_settings.nick);
+            }
+            break;
         case State::Joining:
-            if (m_retryJoin && Clock::now() >= m_retryAt) {
-                m_retryJoin = false;
-                m_room.reset();
-                enterRoom();
+            if (m_peer.isInRoom(m_settings.room)) {
+                report("second player entered " + m_settings.room);
+                setState(State::WaitingForPlayer);
             }
             break;
         case State::WaitingForPlayer:
-            if (m_playerPresent) {
-                m_room->send(m_settings.greeting);
+            if (playerPresent()) {
+                m_peer.sendToRoom(m_settings.room, m_settings.greeting);
                 report("second player says: " + m_settings.greeting);
                 setState(State::WaitingForLine);
             }
             break;
         case State::WaitingForLine:
-            if (!m_playerLine.empty()) {
-                report("second player heard: " + m_playerLine);
-                m_room->send(m_settings.answer);
+            if (const std::string line = playerLine(); !line.empty()) {
+                report("second player heard: " + line);
+                m_peer.sendToRoom(m_settings.room, m_settings.answer);
                 report("second player answers: " + m_settings.answer);
                 setState(State::Done);
             }
@@ -115,55 +81,19 @@ void ChatPeer::advance() {
     }
 }
 
-void ChatPeer::enterRoom() {
-    m_room = std::make_unique<gloox::MUCRoom>(
-        m_client.get(), gloox::JID(m_settings.room + "/" + m_settings.nick), this, nullptr);
-    m_room->join();
+bool ChatPeer::playerPresent() const {
+    bool present = false;
+    for (const auto& occupant : m_peer.occupants())
+        if (occupant.room == m_settings.room && startsWith(occupant.nick, m_settings.playerNickPrefix))
+            present = occupant.available;
+    return present;
 }
 
-void ChatPeer::onConnect() {
-    report("second player logged in to the chat as " + m_settings.user + "@" + m_settings.chatHost);
-    setState(State::Joining);
-    enterRoom();
-}
-
-void ChatPeer::onDisconnect(gloox::ConnectionError) {
-    if (state() != State::Done) fail("disconnected from the chat server");
-}
-
-bool ChatPeer::onTLSConnect(const gloox::CertInfo& info) {
-    if (info.status == gloox::CertOk) return true;
-    fail("the chat server's certificate is not valid for " + m_settings.chatHost);
-    return false;
-}
-
-void ChatPeer::handleMUCParticipantPresence(gloox::MUCRoom*, const gloox::MUCRoomParticipant participant,
-                                            const gloox::Presence& presence) {
-    const bool available = presence.presence() != gloox::Presence::Unavailable;
-    if (participant.flags & gloox::UserSelf) {
-        if (available && !m_joined) {
-            m_joined = true;
-            report("second player entered " + m_settings.room);
-            setState(State::WaitingForPlayer);
-        }
-        return;
-    }
-    const std::string nick = participant.nick ? participant.nick->resource() : std::string();
-    if (nick.rfind(m_settings.playerNickPrefix, 0) == 0) m_playerPresent = available;
-}
-
-void ChatPeer::handleMUCMessage(gloox::MUCRoom*, const gloox::Message& message, bool) {
-    const std::string nick = message.from().resource();
-    if (message.body().empty() || nick.rfind(m_settings.playerNickPrefix, 0) != 0) return;
-    if (m_playerLine.empty()) m_playerLine = message.body();
-}
-
-void ChatPeer::handleMUCError(gloox::MUCRoom*, gloox::StanzaError) {
-    if (state() != State::Joining) return;
-    // Most likely the room is still locked by its creator: try again shortly (the room object goes
-    // then, not inside its own callback).
-    m_retryJoin = true;
-    m_retryAt = Clock::now() + kJoinRetry;
+std::string ChatPeer::playerLine() const {
+    for (const auto& line : m_peer.lines())
+        if (line.room == m_settings.room && startsWith(line.from, m_settings.playerNickPrefix))
+            return line.body;
+    return {};
 }
 
 ChatPeer::State ChatPeer::state() const {
