@@ -10,6 +10,9 @@ TEST(ChatSettingsTest, DefaultsAndOverrides) {
         << "the chat host's bare domain by default";
     EXPECT_EQ(settings.getServerHost(), "");
     EXPECT_EQ(settings.getServerPort(), -1);
+    EXPECT_EQ(settings.getLoginTimeout(), std::chrono::seconds(30));
+    EXPECT_EQ(settings.getPingInterval(), std::chrono::seconds(60));
+    EXPECT_EQ(settings.getPingTimeout(), std::chrono::seconds(30));
 
     settings.setCACertFiles({"/tmp/a.pem", "/tmp/b.pem"});
     settings.setPushSender("push@chat.example");
@@ -21,7 +24,15 @@ TEST(ChatSettingsTest, DefaultsAndOverrides) {
     EXPECT_EQ(settings.getServerHost(), "127.0.0.1");
     EXPECT_EQ(settings.getServerPort(), 5333);
 
+    settings.setLoginTimeout(std::chrono::milliseconds(500));
+    settings.setPingInterval(std::chrono::milliseconds(200));
+    settings.setPingTimeout(std::chrono::milliseconds(300));
+    EXPECT_EQ(settings.getLoginTimeout(), std::chrono::milliseconds(500));
+    EXPECT_EQ(settings.getPingInterval(), std::chrono::milliseconds(200));
+    EXPECT_EQ(settings.getPingTimeout(), std::chrono::milliseconds(300));
+
     settings.restoreDefaults();
     EXPECT_EQ(settings.getPushSender("chat.example"), "chat.example");
     EXPECT_EQ(settings.getServerHost(), "");
+    EXPECT_EQ(settings.getLoginTimeout(), std::chrono::seconds(30));
 }

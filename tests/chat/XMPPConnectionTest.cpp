@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "ChatTestSupport.h"
+#include "SilentListener.h"
 #include "chat/ChatManager.h"
 #include "chat/ChatSettings.h"
 #include "chat/XMPPChatMessage.h"
@@ -140,6 +143,21 @@ class XMPPConnectionWrongCertificateTest : public XMPPConnectionTest {
 class XMPPConnectionPlainServerTest : public XMPPConnectionTest {
   protected:
     bool withoutEncryption() const override { return true; }
+};
+
+/// Stops a process (SIGSTOP) for its lifetime: a peer whose link stays open but who says nothing.
+class PausedProcess {
+  public:
+    explicit PausedProcess(pid_t pid) : m_pid(pid > 0 && ::kill(pid, SIGSTOP) == 0 ? pid : -1) {}
+    ~PausedProcess() {
+        if (m_pid > 0) ::kill(m_pid, SIGCONT);
+    }
+    PausedProcess(const PausedProcess&) = delete;
+    PausedProcess& operator=(const PausedProcess&) = delete;
+    bool isPaused() const { return m_pid > 0; }
+
+  private:
+    pid_t m_pid;
 };
 
 const std::regex kOwnNick(R"(42%alice%\d+)");
@@ -360,5 +378,52 @@ TEST_F(XMPPConnectionTest, AfterTheServerComesBackTheClientAsksEvery5sThenLogsIn
     ASSERT_TRUE(server->start()) << server->error();
     ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, 30s)) << server->log();
     EXPECT_FALSE(helper()->isTrying());
+    EXPECT_GE(requestTimes.size(), 2u);
+}
+
+TEST_F(XMPPConnectionTest,
+       AServerThatAcceptsAndNeverAnswersEndsTheAttemptAtTheLoginDeadlineAndARetryFollows) {
+    SilentListener silent;
+    ASSERT_TRUE(silent.isOpen());
+    auto& settings = ChatSettings::sharedChatSettings();
+    settings.setServer(xmppsim::ProsodyFixture::address(), silent.port());
+    settings.setLoginTimeout(1s);
+    engine::LogCapture log;
+    link->connect();
+    ASSERT_TRUE(waitFor([&] { return silent.acceptWaiting() == 1; }));
+    ASSERT_TRUE(waitFor([this] { return !link->isAttemptRunning(); }));
+    EXPECT_FALSE(link->isConnected());
+    EXPECT_TRUE(log.contains("the chat login did not finish within 1000 ms"));
+    // The loss runs the retry cycle: the answered request for login data starts the next attempt.
+    ASSERT_TRUE(waitFor([&] { return silent.acceptWaiting() == 2; }, 20s));
+    EXPECT_EQ(requestTimes.size(), 1u);
+}
+
+TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItAnswersAgain) {
+    auto& settings = ChatSettings::sharedChatSettings();
+    settings.setPingInterval(200ms);
+    settings.setPingTimeout(1s);
+    settings.setLoginTimeout(2s);
+    engine::LogCapture log;
+    connectAndWait();
+    // Several pings, each answered in time.
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    waitFor([&] { return std::chrono::steady_clock::now() >= until; }, 5s);
+    EXPECT_TRUE(link->isConnected());
+    EXPECT_FALSE(log.contains("keep-alive"));
+    EXPECT_TRUE(requestTimes.empty());
+
+    {
+        // The server's socket stays open and the kernel still acknowledges, but nothing answers.
+        PausedProcess paused(server->pid());
+        ASSERT_TRUE(paused.isPaused());
+        ASSERT_TRUE(waitFor([this] { return !link->isConnected(); }));
+        EXPECT_TRUE(log.contains("no answer to the keep-alive ping within 1000 ms"));
+        // The retry cycle runs; its attempt against the silent server ends at the login deadline.
+        ASSERT_TRUE(
+            waitFor([&] { return log.contains("the chat login did not finish within 2000 ms"); }, 30s));
+        EXPECT_FALSE(link->isConnected());
+    }
+    ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, 30s)) << server->log();
     EXPECT_GE(requestTimes.size(), 2u);
 }
