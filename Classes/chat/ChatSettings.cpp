@@ -4,13 +4,6 @@
 #define ZELVARO_DEFAULT_CA_BUNDLE "/etc/ssl/certs/ca-certificates.crt"
 #endif
 
-namespace {
-// Generous for a phone network: TLS, the login and the session set-up take a few round trips.
-constexpr std::chrono::milliseconds kLoginTimeout = std::chrono::seconds(30);
-constexpr std::chrono::milliseconds kPingInterval = std::chrono::seconds(60);
-constexpr std::chrono::milliseconds kPingTimeout = std::chrono::seconds(30);
-}  // namespace
-
 ChatSettings& ChatSettings::sharedChatSettings() {
     static ChatSettings settings;
     return settings;
@@ -56,34 +49,14 @@ void ChatSettings::setServer(const std::string& host, int port) {
     m_serverPort = port > 0 ? port : -1;
 }
 
-std::chrono::milliseconds ChatSettings::getLoginTimeout() const {
+ChatSettings::Deadlines ChatSettings::getDeadlines() const {
     std::lock_guard lock(m_mutex);
-    return m_loginTimeout;
+    return m_deadlines;
 }
 
-void ChatSettings::setLoginTimeout(std::chrono::milliseconds timeout) {
+void ChatSettings::setDeadlines(const Deadlines& deadlines) {
     std::lock_guard lock(m_mutex);
-    m_loginTimeout = timeout;
-}
-
-std::chrono::milliseconds ChatSettings::getPingInterval() const {
-    std::lock_guard lock(m_mutex);
-    return m_pingInterval;
-}
-
-void ChatSettings::setPingInterval(std::chrono::milliseconds interval) {
-    std::lock_guard lock(m_mutex);
-    m_pingInterval = interval;
-}
-
-std::chrono::milliseconds ChatSettings::getPingTimeout() const {
-    std::lock_guard lock(m_mutex);
-    return m_pingTimeout;
-}
-
-void ChatSettings::setPingTimeout(std::chrono::milliseconds timeout) {
-    std::lock_guard lock(m_mutex);
-    m_pingTimeout = timeout;
+    m_deadlines = deadlines;
 }
 
 void ChatSettings::restoreDefaults() {
@@ -92,7 +65,5 @@ void ChatSettings::restoreDefaults() {
     m_pushSender.clear();
     m_serverHost.clear();
     m_serverPort = -1;
-    m_loginTimeout = kLoginTimeout;
-    m_pingInterval = kPingInterval;
-    m_pingTimeout = kPingTimeout;
+    m_deadlines = Deadlines{};
 }

@@ -20,6 +20,17 @@
 /// Thread-safe: getters return copies taken under one mutex.
 class ChatSettings {
   public:
+    /// Defaults generous for a phone network, where TLS, the login and the session set-up take a
+    /// few round trips.
+    struct Deadlines {
+        /// From the start of an attempt until it is logged in.
+        std::chrono::milliseconds login = std::chrono::seconds(30);
+        /// From the login, or the last answer to a ping, until the next ping.
+        std::chrono::milliseconds pingInterval = std::chrono::seconds(60);
+        /// For the answer to a ping.
+        std::chrono::milliseconds pingAnswer = std::chrono::seconds(30);
+    };
+
     static ChatSettings& sharedChatSettings();
 
     std::vector<std::string> getCACertFiles() const;
@@ -35,12 +46,8 @@ class ChatSettings {
     int getServerPort() const;
     void setServer(const std::string& host, int port);
 
-    std::chrono::milliseconds getLoginTimeout() const;
-    void setLoginTimeout(std::chrono::milliseconds timeout);
-    std::chrono::milliseconds getPingInterval() const;
-    void setPingInterval(std::chrono::milliseconds interval);
-    std::chrono::milliseconds getPingTimeout() const;
-    void setPingTimeout(std::chrono::milliseconds timeout);
+    Deadlines getDeadlines() const;
+    void setDeadlines(const Deadlines& deadlines);
 
     /// Puts every value back to its default (for tests).
     void restoreDefaults();
@@ -53,7 +60,5 @@ class ChatSettings {
     std::string m_pushSender;
     std::string m_serverHost;
     int m_serverPort = -1;
-    std::chrono::milliseconds m_loginTimeout{};
-    std::chrono::milliseconds m_pingInterval{};
-    std::chrono::milliseconds m_pingTimeout{};
+    Deadlines m_deadlines;
 };

@@ -230,13 +230,11 @@ bool XMPPConnection::runAttempt(const LoginData& data) {
 
     const ChatSettings& settings = ChatSettings::sharedChatSettings();
     m_pushSender = gloox::JID(settings.getPushSender(data.jabberHost)).bare();
-    m_loginTimeout = settings.getLoginTimeout();
-    m_pingInterval = settings.getPingInterval();
-    m_pingTimeout = settings.getPingTimeout();
+    m_deadlines = settings.getDeadlines();
 
     bool lost = true;
     if (makeClient(data, settings)) {
-        m_loginDeadline = Clock::now() + m_loginTimeout;
+        m_loginDeadline = Clock::now() + m_deadlines.login;
         m_pingDeadline.reset();
         if (!m_client->connect(false)) {
             engine::logPrint(engine::LogPriority::Warn, kTag, "the chat server cannot be reached");
@@ -301,7 +299,7 @@ void XMPPConnection::receiveUntilEnd() {
             return;
         }
         if (m_client->state() == gloox::StateDisconnected) return;
-        if (connected && !wasConnected) m_nextPing = Clock::now() + m_pingInterval;
+        if (connected && !wasConnected) m_nextPing = Clock::now() + m_deadlines.pingInterval;
         wasConnected = connected;
         if (deadlinePassed(connected)) {
             markLost();
@@ -319,18 +317,18 @@ bool XMPPConnection::deadlinePassed(bool connected) {
         if (now < m_loginDeadline) return false;
         engine::logPrint(engine::LogPriority::Warn, kTag,
                          "the chat login did not finish within %lld ms: the attempt is lost",
-                         static_cast<long long>(m_loginTimeout.count()));
+                         static_cast<long long>(m_deadlines.login.count()));
         return true;
     }
     if (m_pingDeadline) {
         if (now < *m_pingDeadline) return false;
         engine::logPrint(engine::LogPriority::Warn, kTag,
                          "no answer to the keep-alive ping within %lld ms: the link is lost",
-                         static_cast<long long>(m_pingTimeout.count()));
+                         static_cast<long long>(m_deadlines.pingAnswer.count()));
         return true;
     }
     if (now >= m_nextPing) {
-        m_pingDeadline = now + m_pingTimeout;
+        m_pingDeadline = now + m_deadlines.pingAnswer;
         m_client->xmppPing(gloox::JID(m_chatHost), this);
     }
     return false;
@@ -344,7 +342,7 @@ void XMPPConnection::markLost() {
 void XMPPConnection::handleEvent(const gloox::Event& /*event*/) {
     // An answer of either kind (a pong, or an error from a server without ping) shows the link lives.
     m_pingDeadline.reset();
-    m_nextPing = Clock::now() + m_pingInterval;
+    m_nextPing = Clock::now() + m_deadlines.pingInterval;
 }
 
 void XMPPConnection::enterRoom(const std::string& roomJid) {

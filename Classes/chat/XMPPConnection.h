@@ -18,9 +18,8 @@
 #include <gloox/messagesessionhandler.h>
 #include <gloox/mucroomhandler.h>
 
+#include "chat/ChatSettings.h"
 #include "records/RestStructDefinition.h"
-
-class ChatSettings;
 
 namespace gloox {
 class Client;
@@ -167,9 +166,7 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     std::unique_ptr<gloox::MUCRoom> m_room;
     gloox::MessageSession* m_session = nullptr;
     std::string m_pushSender;
-    std::chrono::milliseconds m_loginTimeout{};
-    std::chrono::milliseconds m_pingInterval{};
-    std::chrono::milliseconds m_pingTimeout{};
+    ChatSettings::Deadlines m_deadlines;
     Clock::time_point m_loginDeadline;
     Clock::time_point m_nextPing;
     /// Set while a keep-alive ping waits for its answer.

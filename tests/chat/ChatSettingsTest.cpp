@@ -10,9 +10,9 @@ TEST(ChatSettingsTest, DefaultsAndOverrides) {
         << "the chat host's bare domain by default";
     EXPECT_EQ(settings.getServerHost(), "");
     EXPECT_EQ(settings.getServerPort(), -1);
-    EXPECT_EQ(settings.getLoginTimeout(), std::chrono::seconds(30));
-    EXPECT_EQ(settings.getPingInterval(), std::chrono::seconds(60));
-    EXPECT_EQ(settings.getPingTimeout(), std::chrono::seconds(30));
+    EXPECT_EQ(settings.getDeadlines().login, std::chrono::seconds(30));
+    EXPECT_EQ(settings.getDeadlines().pingInterval, std::chrono::seconds(60));
+    EXPECT_EQ(settings.getDeadlines().pingAnswer, std::chrono::seconds(30));
 
     settings.setCACertFiles({"/tmp/a.pem", "/tmp/b.pem"});
     settings.setPushSender("push@chat.example");
@@ -24,15 +24,14 @@ TEST(ChatSettingsTest, DefaultsAndOverrides) {
     EXPECT_EQ(settings.getServerHost(), "127.0.0.1");
     EXPECT_EQ(settings.getServerPort(), 5333);
 
-    settings.setLoginTimeout(std::chrono::milliseconds(500));
-    settings.setPingInterval(std::chrono::milliseconds(200));
-    settings.setPingTimeout(std::chrono::milliseconds(300));
-    EXPECT_EQ(settings.getLoginTimeout(), std::chrono::milliseconds(500));
-    EXPECT_EQ(settings.getPingInterval(), std::chrono::milliseconds(200));
-    EXPECT_EQ(settings.getPingTimeout(), std::chrono::milliseconds(300));
+    settings.setDeadlines(
+        {std::chrono::milliseconds(500), std::chrono::milliseconds(200), std::chrono::milliseconds(300)});
+    EXPECT_EQ(settings.getDeadlines().login, std::chrono::milliseconds(500));
+    EXPECT_EQ(settings.getDeadlines().pingInterval, std::chrono::milliseconds(200));
+    EXPECT_EQ(settings.getDeadlines().pingAnswer, std::chrono::milliseconds(300));
 
     settings.restoreDefaults();
     EXPECT_EQ(settings.getPushSender("chat.example"), "chat.example");
     EXPECT_EQ(settings.getServerHost(), "");
-    EXPECT_EQ(settings.getLoginTimeout(), std::chrono::seconds(30));
+    EXPECT_EQ(settings.getDeadlines().login, std::chrono::seconds(30));
 }

@@ -387,7 +387,7 @@ TEST_F(XMPPConnectionTest,
     ASSERT_TRUE(silent.isOpen());
     auto& settings = ChatSettings::sharedChatSettings();
     settings.setServer(xmppsim::ProsodyFixture::address(), silent.port());
-    settings.setLoginTimeout(1s);
+    settings.setDeadlines({.login = 1s});
     engine::LogCapture log;
     link->connect();
     ASSERT_TRUE(waitFor([&] { return silent.acceptWaiting() == 1; }));
@@ -400,10 +400,7 @@ TEST_F(XMPPConnectionTest,
 }
 
 TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItAnswersAgain) {
-    auto& settings = ChatSettings::sharedChatSettings();
-    settings.setPingInterval(200ms);
-    settings.setPingTimeout(1s);
-    settings.setLoginTimeout(2s);
+    ChatSettings::sharedChatSettings().setDeadlines({.login = 2s, .pingInterval = 200ms, .pingAnswer = 1s});
     engine::LogCapture log;
     connectAndWait();
     // Several pings, each answered in time.

@@ -10,10 +10,7 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-ChatPeer::ChatPeer(Settings settings)
-    : m_settings(std::move(settings)),
-      m_peer({m_settings.user, m_settings.password, m_settings.chatHost, m_settings.serverAddress,
-              m_settings.serverPort, m_settings.caFile}) {
+ChatPeer::ChatPeer(Settings settings) : m_settings(std::move(settings)), m_peer(m_settings) {
     m_peer.setTurnHandler([this] { advance(); });
 }
 

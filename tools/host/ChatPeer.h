@@ -14,13 +14,8 @@
 /// on the main thread.
 class ChatPeer {
   public:
-    struct Settings {
-        std::string user;
-        std::string password;
-        std::string chatHost;
-        std::string serverAddress;
-        int serverPort = 0;
-        std::string caFile;
+    /// The chat account and server, and the script.
+    struct Settings : xmppsim::GlooxPeer::Account {
         /// Bare JID of the room, "table_7@conference.<chat host>".
         std::string room;
         /// The nick it enters under ("<user id>%<name>%<number>", as every player's).
