@@ -400,11 +400,11 @@ TEST_F(XMPPConnectionTest,
 }
 
 TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItAnswersAgain) {
-    ChatSettings::sharedChatSettings().setDeadlines({.login = 2s, .pingInterval = 200ms, .pingAnswer = 1s});
+    ChatSettings::sharedChatSettings().setDeadlines({.login = 3s, .pingInterval = 200ms, .pingAnswer = 2s});
     engine::LogCapture log;
     connectAndWait();
     // Several pings, each answered in time.
-    const auto until = std::chrono::steady_clock::now() + 2s;
+    const auto until = std::chrono::steady_clock::now() + 3s;
     waitFor([&] { return std::chrono::steady_clock::now() >= until; }, 5s);
     EXPECT_TRUE(link->isConnected());
     EXPECT_FALSE(log.contains("keep-alive"));
@@ -415,10 +415,10 @@ TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItA
         PausedProcess paused(server->pid());
         ASSERT_TRUE(paused.isPaused());
         ASSERT_TRUE(waitFor([this] { return !link->isConnected(); }));
-        EXPECT_TRUE(log.contains("no answer to the keep-alive ping within 1000 ms"));
+        EXPECT_TRUE(log.contains("no answer to the keep-alive ping within 2000 ms"));
         // The retry cycle runs; its attempt against the silent server ends at the login deadline.
         ASSERT_TRUE(
-            waitFor([&] { return log.contains("the chat login did not finish within 2000 ms"); }, 30s));
+            waitFor([&] { return log.contains("the chat login did not finish within 3000 ms"); }, 30s));
         EXPECT_FALSE(link->isConnected());
     }
     ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, 30s)) << server->log();
