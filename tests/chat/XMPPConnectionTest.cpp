@@ -101,6 +101,13 @@ class XMPPConnectionTest : public ::testing::Test {
         ASSERT_TRUE(waitFor([this] { return link->isConnected(); })) << server->log();
     }
 
+    /// An attempt that is to fail: it ends without logging in.
+    void connectAndWaitForTheEnd() {
+        link->connect();
+        ASSERT_TRUE(waitFor([this] { return !link->isAttemptRunning(); }));
+        EXPECT_FALSE(link->isConnected());
+    }
+
     std::unique_ptr<GlooxPeer> peer(const std::string& user, const std::string& password) {
         auto p = std::make_unique<GlooxPeer>(
             GlooxPeer::Account{user, password, server->host(), xmppsim::ProsodyFixture::address(),
@@ -176,18 +183,14 @@ TEST_F(XMPPConnectionTest, WithoutTheTestCaTheCertificateIsRefused) {
     ChatSettings::sharedChatSettings().restoreDefaults();  // the system bundle does not know the test CA
     ChatSettings::sharedChatSettings().setServer(xmppsim::ProsodyFixture::address(), server->port());
     engine::LogCapture log;
-    link->connect();
-    ASSERT_TRUE(waitFor([this] { return !link->isAttemptRunning(); }));
-    EXPECT_FALSE(link->isConnected());
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheEnd());
     EXPECT_TRUE(log.contains("refused the server certificate"));
 }
 
 TEST_F(XMPPConnectionWrongCertificateTest, CertificateForAnotherHostIsRefusedAndTheRetrySequenceStarts) {
     answerRequests = false;
     engine::LogCapture log;
-    link->connect();
-    ASSERT_TRUE(waitFor([this] { return !link->isAttemptRunning(); }));
-    EXPECT_FALSE(link->isConnected());
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheEnd());
     EXPECT_TRUE(log.contains("refused the server certificate"));
     // 2 s after the loss the helper starts asking for login data; the first request comes 5 s later.
     ASSERT_TRUE(waitFor([] { return helper()->isTrying(); }, 5s));
@@ -200,9 +203,7 @@ TEST_F(XMPPConnectionWrongCertificateTest, CertificateForAnotherHostIsRefusedAnd
 TEST_F(XMPPConnectionPlainServerTest, AServerWithoutEncryptionIsRefusedBeforeTheLogin) {
     answerRequests = false;
     engine::LogCapture log;
-    link->connect();
-    ASSERT_TRUE(waitFor([this] { return !link->isAttemptRunning(); }));
-    EXPECT_FALSE(link->isConnected());
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheEnd());
     EXPECT_FALSE(log.contains("logged in"));
     EXPECT_FALSE(log.contains(kPassword));
     // The refusal counts as a loss: the link asks for login data again, like any other.
@@ -389,10 +390,8 @@ TEST_F(XMPPConnectionTest,
     settings.setServer(xmppsim::ProsodyFixture::address(), silent.port());
     settings.setDeadlines({.login = 1s});
     engine::LogCapture log;
-    link->connect();
-    ASSERT_TRUE(waitFor([&] { return silent.acceptWaiting() == 1; }));
-    ASSERT_TRUE(waitFor([this] { return !link->isAttemptRunning(); }));
-    EXPECT_FALSE(link->isConnected());
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheEnd());
+    EXPECT_EQ(silent.acceptWaiting(), 1) << "the server was reached";
     EXPECT_TRUE(log.contains("the chat login did not finish within 1000 ms"));
     // The loss runs the retry cycle: the answered request for login data starts the next attempt.
     ASSERT_TRUE(waitFor([&] { return silent.acceptWaiting() == 2; }, 20s));
