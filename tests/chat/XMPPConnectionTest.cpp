@@ -402,6 +402,7 @@ TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItA
     ChatSettings::sharedChatSettings().setDeadlines({.login = 3s, .pingInterval = 200ms, .pingAnswer = 2s});
     engine::LogCapture log;
     connectAndWait();
+    joinAndWait(40);
     // Several pings, each answered in time.
     const auto until = std::chrono::steady_clock::now() + 3s;
     waitFor([&] { return std::chrono::steady_clock::now() >= until; }, 5s);
@@ -422,4 +423,5 @@ TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItA
     }
     ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, 30s)) << server->log();
     EXPECT_GE(requestTimes.size(), 2u);
+    EXPECT_FALSE(link->isInRoom()) << "no room until the next table join";
 }
