@@ -90,7 +90,7 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     /// The full room JID of the current room, empty without one.
     std::string getRoomJid() const;
     /// Waits until no thread of this link runs any more (attempts and the wait after a loss).
-    bool waitUntilIdle(std::chrono::milliseconds timeout) const;
+    [[nodiscard]] bool waitUntilIdle(std::chrono::milliseconds timeout) const;
 
     /// Where connect() takes the chat login data from (the session's last chat-login-data reply
     /// by default). Main thread.

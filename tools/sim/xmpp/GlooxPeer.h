@@ -84,10 +84,10 @@ class GlooxPeer : public gloox::ConnectionListener,
     std::vector<Line> lines() const;
     std::vector<Occupant> occupants() const;
     /// Waits for a recorded line (or presence) that matches.
-    bool waitForLine(const std::function<bool(const Line&)>& match,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
-    bool waitForOccupant(const std::function<bool(const Occupant&)>& match,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    [[nodiscard]] bool waitForLine(const std::function<bool(const Line&)>& match,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    [[nodiscard]] bool waitForOccupant(const std::function<bool(const Occupant&)>& match,
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
     void onConnect() override;
     void onDisconnect(gloox::ConnectionError error) override;
@@ -118,10 +118,12 @@ class GlooxPeer : public gloox::ConnectionListener,
     void retryRooms();
     void createRoom(const std::string& roomBareJid, const std::string& nick);
     void fail(const std::string& why);
-    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
+    [[nodiscard]] bool waitFor(const std::function<bool()>& condition,
+                               std::chrono::milliseconds timeout) const;
     template <class Item>
-    bool waitForItem(const std::vector<Item>& items, const std::function<bool(const Item&)>& match,
-                     std::chrono::milliseconds timeout) const;
+    [[nodiscard]] bool waitForItem(const std::vector<Item>& items,
+                                   const std::function<bool(const Item&)>& match,
+                                   std::chrono::milliseconds timeout) const;
 
     Account m_account;
     std::unique_ptr<gloox::Client> m_client;

@@ -44,13 +44,13 @@ class ProsodyFixture {
 
     /// Starts the server (first time: prepares the folder and registers the users). False with
     /// error() set when it cannot.
-    bool start(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    [[nodiscard]] bool start(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     /// Ends the server (SIGTERM, SIGKILL after the time-out). True when it has exited.
     bool stop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     bool isRunning() const { return m_pid > 0; }
 
     /// Registers one more user (before the first start, or while the server runs).
-    bool addUser(const std::string& name, const std::string& password);
+    [[nodiscard]] bool addUser(const std::string& name, const std::string& password);
 
     const std::string& host() const { return m_options.host; }
     std::string conferenceHost() const { return "conference." + m_options.host; }
