@@ -230,9 +230,12 @@ bool HostRunner::runFrames() {
     auto next = Clock::now();
     for (;;) {
         director->mainLoop(kFrameTime);
-        reportServerEvents();
         if (g_interrupted) return false;
-        if (!m_script.update()) return m_script.finished();
+        // The script first: what the client saw in this frame comes before what the server did in
+        // answer to it, which the server records before it sends its reply.
+        const bool running = m_script.update();
+        reportServerEvents();
+        if (!running) return m_script.finished();
         if (m_options.fast) {
             std::this_thread::yield();
             continue;
