@@ -2,18 +2,14 @@
 
 #include <utility>
 
+#include "net/PacketCodec.h"
+
 namespace {
-constexpr unsigned kHeaderSize = 3;
+constexpr unsigned kHeaderSize = wire::kFrameHeaderSize;
 }
 
 FrameReassembler::FrameReassembler(FrameSink sink) : m_sink(std::move(sink)) {
     m_pending.reserve(kHeaderSize);
-}
-
-unsigned FrameReassembler::frameSize(const char* header) {
-    const unsigned high = static_cast<unsigned char>(header[1]);
-    const unsigned low = static_cast<unsigned char>(header[2]);
-    return ((high << 8) | low) + kHeaderSize;
 }
 
 void FrameReassembler::reset() {
@@ -38,7 +34,7 @@ void FrameReassembler::preParseForPackets(const char* bytes, unsigned count) {
             --left;
         }
         if (m_pending.size() < kHeaderSize) return;
-        m_missing = frameSize(m_pending.data()) - kHeaderSize;
+        m_missing = wire::readFrameHeader(m_pending.data()).frameSize() - kHeaderSize;
         if (m_missing == 0) handPendingOn();
     }
 
@@ -59,7 +55,7 @@ void FrameReassembler::preParseForPackets(const char* bytes, unsigned count) {
             m_pending.assign(d, d + left);
             return;
         }
-        const unsigned total = frameSize(d);
+        const unsigned total = wire::readFrameHeader(d).frameSize();
         if (left >= total) {
             m_sink(d, total);
             d += total;

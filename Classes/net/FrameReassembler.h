@@ -22,7 +22,6 @@ class FrameReassembler {
     unsigned missing() const { return m_missing; }
 
   private:
-    static unsigned frameSize(const char* header);
     void handPendingOn();
 
     FrameSink m_sink;

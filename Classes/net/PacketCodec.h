@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -7,8 +9,35 @@
 
 #include "net/PacketFields.h"
 
-/// Reading and writing packet members in wire order.
+/// Reading and writing frame headers and packet members in wire order.
 namespace wire {
+
+/// A frame is its type byte, its payload length as a big-endian u16, then the payload.
+constexpr unsigned kFrameHeaderSize = 3;
+
+struct FrameHeader {
+    u8 type = 0;
+    /// Payload bytes, the header not counted.
+    unsigned length = 0;
+    /// The whole frame, header included (at most 65535 plus 3).
+    unsigned frameSize() const { return length + kFrameHeaderSize; }
+};
+
+/// The header at bytes, which hold at least kFrameHeaderSize bytes.
+inline FrameHeader readFrameHeader(const char* bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return {b[0], (static_cast<unsigned>(b[1]) << 8) | b[2]};
+}
+
+/// The header of a frame of that type and payload length; false, writing nothing, when a 16-bit
+/// length cannot express the payload.
+[[nodiscard]] inline bool writeFrameHeader(char* out, u8 type, std::size_t length) {
+    if (length > kMaxCount16) return false;
+    out[0] = static_cast<char>(type);
+    out[1] = static_cast<char>(length >> 8);
+    out[2] = static_cast<char>(length);
+    return true;
+}
 
 /// The state of reading one payload: the bytes, the position, the length, and the last count
 /// (the value of the most recent u8 or u16 read, which is the count of the text or list after it).
@@ -72,27 +101,38 @@ inline void readMember(ReadCursor& c, Text& v) {
     }
 }
 
-/// The payload bytes of an embedded packet: as many single bytes as the count read before them.
+/// The payload bytes of an embedded packet: as many single bytes as the count read before them
+/// says, as far as the payload holds them (the count member keeps what was read).
 inline void readMember(ReadCursor& c, std::vector<char>& v) {
-    const unsigned count = c.lastCount;
-    v.assign(count, 0);
-    for (unsigned i = 0; i < count; ++i) {
-        u8 b;
-        readMember(c, b);
-        v[i] = static_cast<char>(b);
-    }
+    const unsigned held = c.position <= c.length ? c.length - c.position : 0;
+    const unsigned count = std::min(c.lastCount, held);
+    v.assign(c.bytes + c.position, c.bytes + c.position + count);
+    c.position += count;
 }
 
 template <class... M>
 void readMember(ReadCursor& c, std::tuple<M...>& v);
 
-// A list gets as many items as its count says, even when the payload runs out first.
+// A list holds the items its payload holds, at most as many as its count says; the count member
+// keeps what was read. An item that takes no byte is past the end, so reading stops there: a tiny
+// frame that claims a huge list builds nothing it does not carry.
 template <class Count, class X>
 void readMember(ReadCursor& c, std::pair<Count, std::vector<X>>& v) {
     readMember(c, v.first);
     v.second.clear();
-    v.second.resize(v.first);
-    for (X& item : v.second) readMember(c, item);
+    for (unsigned i = 0; i < v.first && c.position < c.length; ++i) {
+        const unsigned before = c.position;
+        X item{};
+        readMember(c, item);
+        if (c.position == before) break;
+        v.second.push_back(std::move(item));
+    }
+}
+
+/// Whether a list read from the wire holds fewer items than its count says.
+template <class Count, class X>
+bool isShort(const std::pair<Count, std::vector<X>>& v) {
+    return v.second.size() < v.first;
 }
 
 template <class... M>

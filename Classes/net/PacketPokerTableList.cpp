@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "net/PacketListReport.h"
 #include "net/TCPPacketFactory.h"
 
 void PacketPokerTableList::createPacketListFromStructs(std::vector<tableBettingStructure>& out) const {
     out.clear();
+    PacketListReport report("table list", packetType::Table);
     for (const wire::PacketItem& item : get<0>().second) {
         if (out.size() >= kMaxChoices) break;
         const auto& [type, count, bytes] = item;
         if (type != packetType::Table) {
-            engine::logPrint(engine::LogPriority::Warn, "TCP", "table list: item of type %d skipped",
-                             static_cast<int>(type));
+            report.skipped(type);
             continue;
         }
         auto table = engine::RefPtr<PacketPokerTable>::adopt(static_cast<PacketPokerTable*>(
@@ -25,6 +25,8 @@ void PacketPokerTableList::createPacketListFromStructs(std::vector<tableBettingS
         out.push_back(std::move(entry));
     }
     std::stable_sort(out.begin(), out.end(), sortBySmallBlind);
+    if (!m_reported) report.log(get<0>().first, get<0>().second.size());
+    m_reported = true;
 }
 
 bool PacketPokerTableList::isOccuringInBettingStructures(const tableBettingStructure& entry,

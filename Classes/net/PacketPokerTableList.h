@@ -23,11 +23,15 @@ class PacketPokerTableList : public Packet<packetType::LayoutOf<packetType::Tabl
     explicit PacketPokerTableList(packetType::type type) : Packet(type) {}
 
     /// Fills out with at most 100 distinct betting structures in list order, then sorted by
-    /// small blind (stable). Items that are not table packets are skipped.
+    /// small blind (stable). Items that are not table packets are skipped; they and the items
+    /// the count announces beyond those held are logged in one line, the first time.
     void createPacketListFromStructs(std::vector<tableBettingStructure>& out) const;
     /// Whether an entry has the same four values (the table is not compared).
     static bool isOccuringInBettingStructures(const tableBettingStructure& entry,
                                               const std::vector<tableBettingStructure>& entries);
+
+  private:
+    mutable bool m_reported = false;  // what the list lacks is logged once per packet
 };
 
 /// The order of the cash-table choices.

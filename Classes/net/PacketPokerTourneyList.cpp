@@ -1,16 +1,16 @@
 #include "net/PacketPokerTourneyList.h"
 
-#include "engine/Log.h"
+#include "net/PacketListReport.h"
 #include "net/TCPPacketFactory.h"
 
 void PacketPokerTourneyList::createPacketListFromStructs(std::vector<tourneyBettingStructure>& out) const {
     out.clear();
+    PacketListReport report("tourney list", packetType::Tourney);
     for (const wire::PacketItem& item : get<0>().second) {
         if (out.size() >= kMaxChoices) break;
         const auto& [type, count, bytes] = item;
         if (type != packetType::Tourney) {
-            engine::logPrint(engine::LogPriority::Warn, "TCP", "tourney list: item of type %d skipped",
-                             static_cast<int>(type));
+            report.skipped(type);
             continue;
         }
         auto tourney = engine::RefPtr<TourneyPacket>::adopt(static_cast<TourneyPacket*>(
@@ -30,4 +30,6 @@ void PacketPokerTourneyList::createPacketListFromStructs(std::vector<tourneyBett
         entry.tourney = std::move(tourney);
         out.push_back(std::move(entry));
     }
+    if (!m_reported) report.log(get<0>().first, get<0>().second.size());
+    m_reported = true;
 }

@@ -34,6 +34,10 @@ class PacketPokerTourneyList : public Packet<packetType::LayoutOf<packetType::To
     explicit PacketPokerTourneyList(packetType::type type) : Packet(type) {}
 
     /// Fills out with the first 100 tourneys in list order, duplicates included. Items that are
-    /// not tourney packets are skipped.
+    /// not tourney packets are skipped; they and the items the count announces beyond those held
+    /// are logged in one line, the first time.
     void createPacketListFromStructs(std::vector<tourneyBettingStructure>& out) const;
+
+  private:
+    mutable bool m_reported = false;  // what the list lacks is logged once per packet
 };

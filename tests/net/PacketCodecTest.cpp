@@ -132,11 +132,11 @@ TEST(PacketRead, ShortPayloadsAndOverrunningTexts) {
     EXPECT_EQ(ok->get<2>(), 4u);
     EXPECT_EQ(ok->getLength(), 10u);  // trailing bytes stay in the raw bytes
 
-    // A list that says more items than the payload holds still has that many items.
+    // A list that says more items than the payload holds has only the items it holds; its count
+    // stays as read.
     auto win = read<Win>(bytes({0, 0, 0, 1, 0, 0, 0, 2, 3, 0, 0, 0, 8}));
-    ASSERT_EQ(win->get<2>().second.size(), 3u);
-    EXPECT_EQ(win->get<2>().second[0], 8u);
-    EXPECT_EQ(win->get<2>().second[1], 0u);
+    EXPECT_EQ(win->get<2>().first, 3u);
+    EXPECT_EQ(win->get<2>().second, std::vector<unsigned>{8u});
 
     auto nothing = read<PlayerArrive>("");
     EXPECT_EQ(nothing->get<0>(), 0u);
@@ -165,6 +165,53 @@ TEST(PacketRead, ListsRecordsAndEmbeddedPackets) {
     EXPECT_TRUE(std::get<2>(items[1]).empty());
     EXPECT_EQ(list->get<1>(), 1u);
     EXPECT_EQ(list->get<2>(), 2u);
+}
+
+TEST(PacketRead, CountsBeyondThePayloadBuildOnlyTheItemsItHolds) {
+    // Two u32 of the three announced, then two stray bytes that no item fits in.
+    auto seats = read<Seats>(bytes({0xFF, 0, 0, 0, 7, 0, 0, 0, 9, 1, 2}));
+    EXPECT_EQ(seats->get<0>().first, 255u);
+    EXPECT_EQ(seats->get<0>().second, (std::vector<unsigned>{7, 9}));
+    EXPECT_EQ(seats->get<1>(), 0u);
+
+    // An embedded packet whose count overruns gets the bytes there are.
+    auto list = read<TableList>(bytes({0xFF, 0xFF, 73, 0xFF, 0xFF, 0xAA, 0xBB}));
+    EXPECT_EQ(list->get<0>().first, 65535u);
+    ASSERT_EQ(list->get<0>().second.size(), 1u);
+    EXPECT_EQ(std::get<1>(list->get<0>().second[0]), 65535u);
+    EXPECT_EQ(std::get<2>(list->get<0>().second[0]), (std::vector<char>{char(0xAA), char(0xBB)}));
+
+    auto records = read<Type108>(bytes({0, 0, 0, 1, 0xFF, 0xFF, 0, 1, 'x', 0, 0, 0, 5, 6}));
+    EXPECT_EQ(records->get<1>().first, 65535u);
+    EXPECT_EQ(records->get<1>().second.size(), 1u);
+}
+
+TEST(FrameHeader, OneCodecReadsAndWritesTheThreeBytes) {
+    struct Case {
+        unsigned char type;
+        unsigned length;
+        std::string header;
+    };
+    const Case cases[] = {
+        {5, 0, bytes({0x05, 0, 0})},
+        {57, 8, bytes({0x39, 0, 8})},
+        {200, 255, bytes({0xC8, 0, 0xFF})},
+        {1, 256, bytes({0x01, 1, 0})},
+        {0xFF, 65535, bytes({0xFF, 0xFF, 0xFF})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const wire::FrameHeader read = wire::readFrameHeader(c.header.data());
+        EXPECT_EQ(read.type, c.type);
+        EXPECT_EQ(read.length, c.length);
+        EXPECT_EQ(read.frameSize(), c.length + 3);
+        std::string written(3, '\0');
+        ASSERT_TRUE(wire::writeFrameHeader(written.data(), c.type, c.length));
+        EXPECT_EQ(written, c.header);
+    }
+    std::string untouched(3, 'x');
+    EXPECT_FALSE(wire::writeFrameHeader(untouched.data(), 1, 65536));
+    EXPECT_EQ(untouched, "xxx");
 }
 
 TEST(PacketRead, BoolMembersTakeNoBytes) {

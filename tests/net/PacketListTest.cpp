@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Ref.h"
 #include "net/PacketPokerTable.h"
 #include "net/PacketPokerTableList.h"
@@ -11,6 +12,12 @@
 #include "net/TCPPacketFactory.h"
 
 namespace {
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s.push_back(static_cast<char>(v));
+    return s;
+}
 
 using Structure = std::tuple<unsigned long long, unsigned long long, unsigned long long, unsigned long long>;
 
@@ -135,6 +142,53 @@ TEST(TourneyList, FirstHundredInListOrderWithTheirFields) {
     EXPECT_EQ(t.firstText, "first");
     EXPECT_EQ(t.title, "Sunday");
     ASSERT_TRUE(t.tourney);
+}
+
+// Payloads of list packets that carry less than they claim; each yields what it holds and one
+// log line per packet, however often its records are asked for.
+TEST(ListPackets, HugeCountsBuildOnlyWhatThePayloadHoldsAndLogOneLine) {
+    const std::string oneTable = bytes({0, 3, 73}) +
+                                 bytes({0, static_cast<int>(tablePayload(4, "1-2").size())}) +
+                                 tablePayload(4, "1-2");
+    struct Case {
+        const char* name;
+        std::string payload;
+        unsigned announced;
+        std::size_t held;
+        std::size_t records;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"count only", bytes({0xFF, 0xFF}), 65535, 0, 0, "65535 items announced, 0 held"},
+        {"one table of three", oneTable, 3, 1, 1, "3 items announced, 1 held"},
+        {"items of other types", bytes({0xFF, 0xFF, 5, 0, 0, 0, 0, 0, 20, 0, 1, 7}), 65535, 3, 0,
+         "3 items not of type"},
+    };
+    auto* factory = TCPPacketFactory::sharedTCPPacketFactory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (packetType::type type : {packetType::TableList, packetType::TourneyList}) {
+            engine::LogCapture log;
+            auto packet = engine::RefPtr<TCPBasePacket>::adopt(factory->createPacketOfTypeWithMessage(
+                type, c.payload.data(), static_cast<unsigned>(c.payload.size())));
+            auto* list = static_cast<PacketOf<packetType::TableList>*>(packet.get());
+            EXPECT_EQ(list->get<0>().first, c.announced);
+            EXPECT_EQ(list->get<0>().second.size(), c.held);
+            for (int i = 0; i < 2; ++i) {
+                if (type == packetType::TableList) {
+                    std::vector<PacketPokerTableList::tableBettingStructure> out;
+                    static_cast<PacketPokerTableList*>(packet.get())->createPacketListFromStructs(out);
+                    EXPECT_EQ(out.size(), c.records);
+                } else {
+                    std::vector<PacketPokerTourneyList::tourneyBettingStructure> out;
+                    static_cast<PacketPokerTourneyList*>(packet.get())->createPacketListFromStructs(out);
+                    EXPECT_EQ(out.size(), 0u);  // a table is not a tourney
+                }
+            }
+            EXPECT_EQ(log.lines().size(), 1u);
+            EXPECT_TRUE(log.contains(c.line));
+        }
+    }
 }
 
 TEST(TableList, TheFactoryMakesTheListAndTableClasses) {

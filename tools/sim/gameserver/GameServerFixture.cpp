@@ -7,6 +7,9 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
+#include "loopback/LoopbackListener.h"
+#include "net/PacketCodec.h"
+
 namespace gameserver {
 
 namespace asio = boost::asio;
@@ -30,6 +33,7 @@ GameServerFixture::~GameServerFixture() {
             std::lock_guard lock(m_mutex);
             if (m_current) m_current->socket.close(ec);
             for (auto& c : m_pendingAccepted) c->socket.close(ec);
+            if (m_filler) m_filler->close(ec);
         });
         m_io.stop();
         m_thread.join();
@@ -47,15 +51,10 @@ bool GameServerFixture::start() {
     return true;
 }
 
-bool GameServerFixture::listen(unsigned short port) {
+bool GameServerFixture::listen(unsigned short port, int backlog) {
+    auto acceptor = simloopback::listenOnLoopback(m_io, port, backlog);
+    if (!acceptor) return false;
     boost::system::error_code ec;
-    auto acceptor = std::make_unique<tcp::acceptor>(m_io);
-    const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
-    acceptor->open(endpoint.protocol(), ec);
-    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor->bind(endpoint, ec);
-    if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) return false;
     m_port = acceptor->local_endpoint(ec).port();
     m_acceptor = std::move(acceptor);
     return !ec;
@@ -69,6 +68,7 @@ void GameServerFixture::doAccept() {
         {
             std::lock_guard lock(m_mutex);
             m_pendingAccepted.push_back(connection);
+            m_acceptTimes.push_back(Clock::now());
             ++m_accepted;
         }
         doRead(connection);
@@ -195,11 +195,71 @@ bool GameServerFixture::acceptAgain() {
     return ok;
 }
 
+bool GameServerFixture::holdBackConnects() {
+    bool ok = false;
+    runOnServerThread([&] {
+        boost::system::error_code ec;
+        if (m_acceptor) m_acceptor->close(ec);
+        m_acceptor.reset();
+        // Backlog 0 leaves room for one waiting connection; the fixture's own takes it.
+        if (!listen(m_port, 0)) return;
+        m_filler = std::make_unique<tcp::socket>(m_io);
+        m_filler->connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), m_port), ec);
+        ok = !ec;
+    });
+    return ok;
+}
+
+bool GameServerFixture::releaseHeldConnects() {
+    bool ok = false;
+    runOnServerThread([&] {
+        if (!m_acceptor || !m_filler) return;
+        boost::system::error_code ec;
+        tcp::socket own(m_io);
+        m_acceptor->accept(own, ec);  // the filler is waiting, so this does not block
+        own.close(ec);
+        m_filler->close(ec);
+        m_filler.reset();
+        doAccept();
+        ok = true;
+    });
+    return ok;
+}
+
+std::vector<GameServerFixture::Clock::time_point> GameServerFixture::acceptTimes() const {
+    std::lock_guard lock(m_mutex);
+    return m_acceptTimes;
+}
+
+bool GameServerFixture::sendInBackground(const std::string& bytes) {
+    bool ok = false;
+    runOnServerThread([&] {
+        std::shared_ptr<Connection> c;
+        {
+            std::lock_guard lock(m_mutex);
+            c = m_current;
+            if (!c || !c->socket.is_open()) return;
+            ++m_backgroundSends;
+        }
+        auto data = std::make_shared<std::string>(bytes);
+        asio::async_write(c->socket, asio::buffer(*data),
+                          [this, c, data](const boost::system::error_code&, std::size_t) {
+                              std::lock_guard lock(m_mutex);
+                              --m_backgroundSends;
+                          });
+        ok = true;
+    });
+    return ok;
+}
+
+bool GameServerFixture::backgroundSendsDone() const {
+    std::lock_guard lock(m_mutex);
+    return m_backgroundSends == 0;
+}
+
 std::string GameServerFixture::frame(unsigned char type, const std::string& payload) {
-    std::string f;
-    f.push_back(static_cast<char>(type));
-    f.push_back(static_cast<char>((payload.size() >> 8) & 0xFF));
-    f.push_back(static_cast<char>(payload.size() & 0xFF));
+    std::string f(wire::kFrameHeaderSize, '\0');
+    if (!wire::writeFrameHeader(f.data(), type, payload.size())) return {};
     return f + payload;
 }
 
@@ -230,9 +290,8 @@ std::optional<std::string> GameServerFixture::expectFrame(std::chrono::milliseco
             std::lock_guard lock(m_mutex);
             if (!m_current) return false;
             std::string& got = m_current->received;
-            while (got.size() >= 3) {
-                const size_t size =
-                    3 + ((static_cast<unsigned char>(got[1]) << 8) | static_cast<unsigned char>(got[2]));
+            while (got.size() >= wire::kFrameHeaderSize) {
+                const size_t size = wire::readFrameHeader(got.data()).frameSize();
                 if (got.size() < size) break;
                 std::string f = got.substr(0, size);
                 got.erase(0, size);

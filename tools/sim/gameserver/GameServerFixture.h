@@ -15,7 +15,8 @@
 
 namespace gameserver {
 
-/// A game server on 127.0.0.1 that a test scripts one step at a time: accept a client, send the
+/// The scripted fixture: a game server on 127.0.0.1 that a test scripts one step at a time (the
+/// dealing simulator, by contrast, runs whole sessions by itself): accept a client, send the
 /// greeting and frames (whole, split at chosen bytes, several in one write), close, refuse new
 /// connections, and wait for the frames the client writes. Every wait has a time-out and may call
 /// an idle function between polls (a test passes one that runs engine frames).
@@ -58,7 +59,21 @@ class GameServerFixture {
     void refuseConnections();
     bool acceptAgain();
 
-    /// A frame: type, big-endian u16 payload length, payload.
+    /// Keeps listening but lets no new connection complete its handshake: the kernel holds a
+    /// client's connect back until `releaseHeldConnects`. False when it cannot.
+    bool holdBackConnects();
+    /// Lets held-back connects through (the client's next handshake try gets in, about 1 s on).
+    bool releaseHeldConnects();
+    /// When each connection was accepted, in order (steady clock of the server's thread).
+    std::vector<Clock::time_point> acceptTimes() const;
+
+    /// Starts writing bytes on the current connection and returns at once; the write goes on while
+    /// the client does not read. No `send` until `backgroundSendsDone`. False when there is no
+    /// connection.
+    bool sendInBackground(const std::string& bytes);
+    bool backgroundSendsDone() const;
+
+    /// A frame: type, big-endian u16 payload length, payload; empty when the payload is too long.
     static std::string frame(unsigned char type, const std::string& payload = "");
 
     /// Waits for exactly these bytes at the front of what the client wrote on the current
@@ -78,7 +93,7 @@ class GameServerFixture {
 
   private:
     struct Connection;
-    bool listen(unsigned short port);
+    bool listen(unsigned short port, int backlog = boost::asio::socket_base::max_listen_connections);
     void doAccept();
     void doRead(const std::shared_ptr<Connection>& c);
     bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout, const Idle& idle);
@@ -87,6 +102,7 @@ class GameServerFixture {
 
     boost::asio::io_context m_io;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> m_acceptor;
+    std::unique_ptr<boost::asio::ip::tcp::socket> m_filler;  // takes the one place of a held-back queue
     std::thread m_thread;
     unsigned short m_port = 0;
 
@@ -94,6 +110,8 @@ class GameServerFixture {
     std::deque<std::shared_ptr<Connection>> m_pendingAccepted;
     std::shared_ptr<Connection> m_current;
     int m_accepted = 0;
+    std::vector<Clock::time_point> m_acceptTimes;
+    int m_backgroundSends = 0;
 };
 
 }  // namespace gameserver

@@ -11,7 +11,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
+#include "loopback/LoopbackListener.h"
 #include "net/Packet.h"
+#include "net/PacketCodec.h"
 #include "net/TCPPacketFactory.h"
 
 namespace gamesim {
@@ -22,7 +24,6 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr std::size_t kGreetingSize = 12;
-constexpr std::size_t kHeaderSize = 3;
 
 /// A packet of type T from the app's factory, with its members read from `payload`.
 template <packetType::type T>
@@ -151,15 +152,12 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
                 fail(SimEvent::Kind::ProtocolError, "expected the greeting answer");
                 return;
             }
-            if (m_input.size() < kHeaderSize) return;
-            const auto type = static_cast<unsigned char>(m_input[0]);
-            const std::size_t length =
-                (static_cast<std::size_t>(static_cast<unsigned char>(m_input[1])) << 8) |
-                static_cast<unsigned char>(m_input[2]);
-            if (m_input.size() < kHeaderSize + length) return;
-            const std::string payload = m_input.substr(kHeaderSize, length);
-            m_input.erase(0, kHeaderSize + length);
-            onFrame(type, payload);
+            if (m_input.size() < wire::kFrameHeaderSize) return;
+            const wire::FrameHeader header = wire::readFrameHeader(m_input.data());
+            if (m_input.size() < header.frameSize()) return;
+            const std::string payload = m_input.substr(wire::kFrameHeaderSize, header.length);
+            m_input.erase(0, header.frameSize());
+            onFrame(header.type, payload);
         }
     }
 
@@ -306,17 +304,10 @@ GameServerSimulator::~GameServerSimulator() {
 
 bool GameServerSimulator::start() {
     if (m_started) return true;
+    auto acceptor = simloopback::listenOnLoopback(m_io, m_options.port,
+                                                  asio::socket_base::max_listen_connections, &m_lastError);
+    if (!acceptor) return false;
     boost::system::error_code ec;
-    auto acceptor = std::make_unique<tcp::acceptor>(m_io);
-    const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), m_options.port);
-    acceptor->open(endpoint.protocol(), ec);
-    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor->bind(endpoint, ec);
-    if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) {
-        m_lastError = "cannot listen on 127.0.0.1:" + std::to_string(m_options.port) + ": " + ec.message();
-        return false;
-    }
     m_port = acceptor->local_endpoint(ec).port();
     m_acceptor = std::move(acceptor);
     doAccept();

@@ -42,8 +42,9 @@ struct SimEvent {
 /// Readable name of an event kind ("AuthAccepted").
 const char* kindName(SimEvent::Kind kind);
 
-/// A game server on 127.0.0.1 and a free port that runs the session sequence with every client
-/// that connects, as a server does:
+/// The dealing simulator: a game server on 127.0.0.1 and a free port that runs the session sequence
+/// with every client that connects by itself, as a server does (the scripted fixture, by contrast,
+/// does only what its test tells it):
 ///
 /// 1. sends the greeting "CGI 003.000\n" and waits for the client to send it back;
 /// 2. sends the user serial (type 6) and the authentication request (type 11);
