@@ -1,5 +1,9 @@
 #include "net/TCPConnectionHandler.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 
 #include <boost/asio/post.hpp>
@@ -27,7 +31,11 @@ TCPConnectionHandler* TCPConnectionHandler::sharedTCPConnectionHandler() {
 }
 
 TCPConnectionHandler::TCPConnectionHandler()
-    : m_work(asio::make_work_guard(m_io)), m_resolver(m_io), m_retryTimer(m_io) {
+    : m_work(asio::make_work_guard(m_io)),
+      m_resolver(m_io),
+      m_retryTimer(m_io),
+      m_connectTimer(m_io),
+      m_greetingTimer(m_io) {
     m_thread = std::thread([this] { runInThread(); });
     m_thread.detach();
 }
@@ -69,9 +77,24 @@ unsigned TCPConnectionHandler::getAttemptCount() const {
     return m_attempts;
 }
 
+bool TCPConnectionHandler::isConnecting() const {
+    std::lock_guard lock(m_mutex);
+    return m_connecting;
+}
+
 void TCPConnectionHandler::setReconnectDelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(m_mutex);
     m_reconnectDelay = delay;
+}
+
+void TCPConnectionHandler::setConnectTimeout(std::chrono::milliseconds timeout) {
+    std::lock_guard lock(m_mutex);
+    m_connectTimeout = timeout;
+}
+
+void TCPConnectionHandler::setGreetingTimeout(std::chrono::milliseconds timeout) {
+    std::lock_guard lock(m_mutex);
+    m_greetingTimeout = timeout;
 }
 
 void TCPConnectionHandler::resetRetryCounter() {
@@ -97,12 +120,16 @@ void TCPConnectionHandler::publicDisconnect() {
 
 void TCPConnectionHandler::doConnectTo(const std::string& host, int port, int serverId) {
     bool keep = false;
+    bool pending = false;
     {
         std::lock_guard lock(m_mutex);
+        const bool sameServer = m_host == host && m_port == port;
+        // A run of attempts to this server is under way: it goes on at its own pace.
+        pending = m_wanted && !m_connected && m_serverId != 0 && sameServer;
         m_wanted = true;
         if (!m_socket) m_socket = std::make_shared<Socket>(m_io);
-        keep = m_connected && m_socket->is_open() && m_host == host && m_port == port;
-        if (!keep) {
+        keep = m_connected && m_socket->is_open() && sameServer;
+        if (!keep && !pending) {
             m_host = host;
             m_port = port;
             m_portText = std::to_string(port);
@@ -112,7 +139,7 @@ void TCPConnectionHandler::doConnectTo(const std::string& host, int port, int se
     if (keep) {
         TCPNotificationCenter::sharedNotificationCenter()->postNotificationIdentifier(
             TCPNotificationCenter::kConnectNotification);
-    } else {
+    } else if (!pending) {
         doRestart();
     }
 }
@@ -128,6 +155,8 @@ void TCPConnectionHandler::doRestart() {
             return;
         }
         m_connected = false;
+        m_connecting = false;
+        m_greeted = false;
         boost::system::error_code ignored;
         if (m_socket) m_socket->close(ignored);
         m_socket = std::make_shared<Socket>(m_io);
@@ -140,6 +169,8 @@ void TCPConnectionHandler::doRestart() {
         startAt = m_attempts == 0 ? now : std::max(now, m_lastAttempt + m_reconnectDelay);
     }
     m_resolver.cancel();
+    m_connectTimer.cancel();
+    m_greetingTimer.cancel();
     if (askPopup) askForNoConnectionPopup();
     m_retryTimer.expires_at(startAt);
     m_retryTimer.async_wait([this, generation](const boost::system::error_code& error) {
@@ -151,9 +182,13 @@ void TCPConnectionHandler::doDisconnect() {
     std::lock_guard lock(m_mutex);
     m_wanted = false;
     m_connected = false;
+    m_connecting = false;
+    m_greeted = false;
     ++m_generation;  // whatever is pending belongs to an attempt that is over
     boost::system::error_code ignored;
     m_retryTimer.cancel();
+    m_connectTimer.cancel();
+    m_greetingTimer.cancel();
     m_resolver.cancel();
     if (m_socket) m_socket->close(ignored);
 }
@@ -183,10 +218,13 @@ void TCPConnectionHandler::startResolve(unsigned generation) {
 void TCPConnectionHandler::resolve_handler(const boost::system::error_code& error,
                                            const tcp::resolver::results_type& results, unsigned generation) {
     std::shared_ptr<Socket> socket;
+    std::chrono::milliseconds timeout{};
     {
         std::lock_guard lock(m_mutex);
         if (generation != m_generation) return;  // superseded or disconnected meanwhile
         socket = m_socket;
+        timeout = m_connectTimeout;
+        if (!error && !results.empty() && !socket->is_open()) m_connecting = true;
     }
     if (error || results.empty()) {
         engine::logPrint(engine::LogPriority::Warn, "TCP", "resolve failed: %s", error.message().c_str());
@@ -194,6 +232,10 @@ void TCPConnectionHandler::resolve_handler(const boost::system::error_code& erro
         return;
     }
     if (socket->is_open()) return;
+    m_connectTimer.expires_after(timeout);
+    m_connectTimer.async_wait([this, generation](const boost::system::error_code& e) {
+        if (!e) connectTimedOut(generation);
+    });
     // Only the first address is tried.
     socket->async_connect(
         results.begin()->endpoint(),
@@ -202,17 +244,21 @@ void TCPConnectionHandler::resolve_handler(const boost::system::error_code& erro
 
 void TCPConnectionHandler::connect_handler(const boost::system::error_code& error, unsigned generation) {
     std::shared_ptr<Socket> socket;
+    std::chrono::milliseconds greetingTimeout{};
     {
         std::lock_guard lock(m_mutex);
         // A cancelled attempt (socket replaced or closed) posts nothing; whoever cancelled it
         // has decided what comes next.
         if (generation != m_generation) return;
+        m_connecting = false;
         if (!error) {
             m_connected = true;
             m_retryCounter = -1;
         }
         socket = m_socket;
+        greetingTimeout = m_greetingTimeout;
     }
+    m_connectTimer.cancel();
     if (error) {
         engine::logPrint(engine::LogPriority::Warn, "TCP", "connect failed: %s", error.message().c_str());
         failedAttempt(true);
@@ -220,9 +266,61 @@ void TCPConnectionHandler::connect_handler(const boost::system::error_code& erro
     }
     boost::system::error_code ignored;
     socket->set_option(tcp::no_delay(true), ignored);
-    TCPWriter::sharedTCPWriter()->beginConnection();
+    setKeepAlive(*socket);
+    m_greetingTimer.expires_after(greetingTimeout);
+    m_greetingTimer.async_wait([this, generation](const boost::system::error_code& e) {
+        if (!e) greetingTimedOut(generation);
+    });
     TCPReader::sharedTCPReader()->initReadLoop();
     TCPWriter::sharedTCPWriter()->sendMessages();
+}
+
+void TCPConnectionHandler::greetingReceived() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_greeted = true;
+    }
+    m_greetingTimer.cancel();
+}
+
+void TCPConnectionHandler::connectTimedOut(unsigned generation) {
+    std::chrono::milliseconds timeout{};
+    {
+        std::lock_guard lock(m_mutex);
+        if (generation != m_generation || !m_connecting) return;
+        timeout = m_connectTimeout;
+    }
+    engine::logPrint(engine::LogPriority::Warn, "TCP",
+                     "game-server connect timed out after %lld ms; reconnecting",
+                     static_cast<long long>(timeout.count()));
+    // Replacing the socket cancels the connect; its completion belongs to a finished attempt.
+    failedAttempt(true);
+}
+
+void TCPConnectionHandler::greetingTimedOut(unsigned generation) {
+    std::chrono::milliseconds timeout{};
+    {
+        std::lock_guard lock(m_mutex);
+        if (generation != m_generation || !m_connected || m_greeted) return;
+        timeout = m_greetingTimeout;
+    }
+    engine::logPrint(engine::LogPriority::Warn, "TCP",
+                     "game-server greeting timed out after %lld ms; reconnecting",
+                     static_cast<long long>(timeout.count()));
+    doRestart();
+}
+
+void TCPConnectionHandler::setKeepAlive(Socket& socket) {
+    boost::system::error_code ignored;
+    socket.set_option(asio::socket_base::keep_alive(true), ignored);
+    const int fd = socket.native_handle();
+    const int idle = static_cast<int>(kKeepAliveIdle.count());
+    const int interval = static_cast<int>(kKeepAliveInterval.count());
+    const int probes = kKeepAliveProbes;
+    // Best effort: without these the system's (much longer) defaults apply.
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
 }
 
 void TCPConnectionHandler::failedAttempt(bool disconnected) {

@@ -4,8 +4,10 @@
 #include <cctype>
 
 #include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
 
 #include "engine/Log.h"
+#include "frame/MainThreadCall.h"
 #include "net/PacketParser.h"
 #include "net/TCPConnectionHandler.h"
 #include "net/TCPNotificationCenter.h"
@@ -33,7 +35,43 @@ void TCPReader::initReadLoop() {
     m_reassembler.reset();
     m_greeting.clear();
     m_greeted = false;
+    // Frames of an earlier connection still waiting for the main thread count against the bound.
+    m_heldBack = false;
+    continueReading();
+}
+
+bool TCPReader::isOverBound() const {
+    return m_waitingFrames > kMaxWaitingFrames || m_waitingBytes > kMaxWaitingBytes;
+}
+
+void TCPReader::continueReading() {
+    if (!m_socket) return;
+    if (isOverBound()) {
+        m_heldBack = true;
+        // Taken frames may have been counted off between the check and the flag.
+        if (isOverBound()) return;
+    }
+    m_heldBack = false;
     startReceive();
+}
+
+void TCPReader::handOverRead() {
+    if (m_readFrames == 0) return;
+    const std::size_t frames = m_readFrames, bytes = m_readBytes;
+    m_readFrames = m_readBytes = 0;
+    m_waitingFrames += frames;
+    m_waitingBytes += bytes;
+    // Queued behind the read's packets, so it runs once the main thread has taken them all.
+    MainThreadCall::post([this, frames, bytes] { framesTaken(frames, bytes); });
+}
+
+void TCPReader::framesTaken(std::size_t frames, std::size_t bytes) {
+    m_waitingFrames -= frames;
+    m_waitingBytes -= bytes;
+    if (!m_heldBack || isOverBound()) return;
+    boost::asio::post(TCPConnectionHandler::sharedTCPConnectionHandler()->getIoContext(), [this] {
+        if (m_heldBack) continueReading();
+    });
 }
 
 void TCPReader::startReceive() {
@@ -61,7 +99,8 @@ void TCPReader::read_handler(const boost::system::error_code& error, unsigned by
     unsigned count = bytesReceived;
     if (!takeGreeting(bytes, count)) return;
     if (count > 0) preParseForPackets(bytes, count);
-    if (m_socket && socket == m_socket.get()) startReceive();
+    handOverRead();
+    if (m_socket && socket == m_socket.get()) continueReading();
 }
 
 bool TCPReader::takeGreeting(const char*& bytes, unsigned& count) {
@@ -81,6 +120,7 @@ bool TCPReader::takeGreeting(const char*& bytes, unsigned& count) {
         return false;
     }
     m_greeted = true;
+    TCPConnectionHandler::sharedTCPConnectionHandler()->greetingReceived();
     TCPWriter::sharedTCPWriter()->sendVersionInfo();
     TCPNotificationCenter::sharedNotificationCenter()->postNotificationIdentifier(
         TCPNotificationCenter::kConnectNotification);
@@ -101,5 +141,7 @@ void TCPReader::preParseForPackets(const char* bytes, unsigned count) {
 }
 
 void TCPReader::giveCompletePacketToPacketparser(const char* frame, unsigned size) {
+    ++m_readFrames;
+    m_readBytes += size;
     PacketParser().parseMessage(frame, size);
 }

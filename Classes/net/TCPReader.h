@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -12,10 +14,26 @@
 /// The receive side of the game-server connection. It keeps one receive pending on the current
 /// socket, takes the first 12 bytes of each connection as the server's greeting (however the reads
 /// split them) and answers it, cuts the rest into frames and hands each to a `PacketParser`.
-/// Read errors go back to the connection handler, which reconnects. I/O thread only.
+/// Read errors go back to the connection handler, which reconnects. I/O thread only, but for the
+/// waiting counts.
+///
+/// Back-pressure: while more than kMaxWaitingFrames frames, or more than kMaxWaitingBytes of
+/// their bytes, have been handed on and not yet taken by the main thread, no receive is pending:
+/// the rest waits in the socket. Reading goes on as the main thread takes them; nothing is dropped.
+/// So at most one read's frames more than the bound ever wait.
 class TCPReader {
   public:
+    static constexpr unsigned kReceiveBufferSize = 4096;
+    static constexpr std::size_t kMaxWaitingFrames = 2048;
+    static constexpr std::size_t kMaxWaitingBytes = 1 << 20;
+
     static TCPReader* sharedTCPReader();
+
+    /// Frames handed on and not yet taken by the main thread, and their bytes. Any thread.
+    std::size_t getWaitingFrames() const { return m_waitingFrames; }
+    std::size_t getWaitingBytes() const { return m_waitingBytes; }
+    /// Whether reading waits for the main thread to take frames. Any thread.
+    bool isHeldBack() const { return m_heldBack; }
 
     /// Starts the read loop on a newly connected socket, with a clean reassembly state.
     void initReadLoop();
@@ -27,6 +45,12 @@ class TCPReader {
   private:
     TCPReader();
     void startReceive();
+    /// Starts the next receive, unless too much waits for the main thread.
+    void continueReading();
+    bool isOverBound() const;
+    /// Counts what this read handed on, and lets the main thread count it off once it has taken it.
+    void handOverRead();
+    void framesTaken(std::size_t frames, std::size_t bytes);
     /// Consumes greeting bytes from the front of a read; false when the connection was ended.
     bool takeGreeting(const char*& bytes, unsigned& count);
 
@@ -34,5 +58,11 @@ class TCPReader {
     FrameReassembler m_reassembler;
     std::string m_greeting;  // greeting bytes of this connection read so far
     bool m_greeted = false;
-    std::array<char, 4096> m_buffer{};
+    std::array<char, kReceiveBufferSize> m_buffer{};
+    // Handed on by the read in progress (I/O thread).
+    std::size_t m_readFrames = 0;
+    std::size_t m_readBytes = 0;
+    std::atomic<std::size_t> m_waitingFrames{0};
+    std::atomic<std::size_t> m_waitingBytes{0};
+    std::atomic<bool> m_heldBack{false};
 };

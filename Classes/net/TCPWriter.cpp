@@ -1,30 +1,56 @@
 #include "net/TCPWriter.h"
 
+#include <algorithm>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
 #include "net/PacketCatalogue.h"
+#include "net/PacketCodec.h"
 #include "net/TCPConnectionHandler.h"
 
 namespace asio = boost::asio;
+
+namespace {
+packetType::type typeOf(const std::string& message) {
+    return static_cast<packetType::type>(wire::readFrameHeader(message.data()).type);
+}
+}  // namespace
 
 TCPWriter* TCPWriter::sharedTCPWriter() {
     static TCPWriter* writer = new TCPWriter();  // kept until the process ends
     return writer;
 }
 
+bool TCPWriter::isGreetingAnswer(const std::string& message) {
+    return message.size() == kGreetingSize && message == kGreeting;
+}
+
 bool TCPWriter::isKeepable(const std::string& message) {
-    if (message.empty()) return false;
-    const auto type = static_cast<unsigned char>(message[0]);
-    if (message.size() == kGreetingSize && message == kGreeting) return false;
+    if (message.size() < wire::kFrameHeaderSize || isGreetingAnswer(message)) return false;
+    const auto type = typeOf(message);
     return type != packetType::Auth && type != packetType::SetRole && type != packetType::Ping;
+}
+
+bool TCPWriter::isAllowedBeforeRole(const Message& message) const {
+    if (isGreetingAnswer(message.bytes)) return true;
+    if (message.bytes.size() < wire::kFrameHeaderSize) return false;
+    const auto type = typeOf(message.bytes);
+    if (type == packetType::Ping) return true;
+    return (type == packetType::Auth || type == packetType::SetRole) && message.greeting == m_greetings;
+}
+
+bool TCPWriter::isOn(const std::weak_ptr<Socket>& connection, const std::shared_ptr<Socket>& socket) {
+    // The weak reference keeps the socket's block, so a later socket never shares its address.
+    return socket && !connection.expired() && !connection.owner_before(socket) &&
+           !socket.owner_before(connection);
 }
 
 void TCPWriter::addMessageToSend(const char* bytes, unsigned length) {
     if (bytes == nullptr || length == 0) return;
     {
         std::lock_guard lock(m_mutex);
-        m_queue.emplace_back(bytes, length);
+        m_queue.push_back({std::string(bytes, length), m_greetings});
     }
     sendMessages();
 }
@@ -40,12 +66,22 @@ void TCPWriter::sendMessages() {
 
 void TCPWriter::startWriteOnIoThread() {
     std::lock_guard lock(m_mutex);
-    if (m_queue.empty() || m_writing || !m_greeted) return;
+    if (m_queue.empty() || m_writing) return;
     auto socket = TCPConnectionHandler::sharedTCPConnectionHandler()->getSocket();
-    if (!socket || !socket->is_open()) return;
-    m_inFlight = std::move(m_queue.front());
-    m_queue.pop_front();
-    if (isKeepable(m_inFlight)) m_kept = m_inFlight;
+    // A socket counts as open while it is still connecting: only the greeting says it is up.
+    if (!socket || !socket->is_open() || !isOn(m_greetedOn, socket)) return;
+    auto next = m_queue.begin();
+    if (!isOn(m_roleSentOn, socket))
+        next = std::find_if(m_queue.begin(), m_queue.end(),
+                            [this](const Message& m) { return isAllowedBeforeRole(m); });
+    if (next == m_queue.end()) return;
+    m_inFlight = std::move(next->bytes);
+    m_queue.erase(next);
+    if (typeOf(m_inFlight) == packetType::SetRole) m_roleSentOn = socket;
+    if (isKeepable(m_inFlight)) {
+        m_kept = m_inFlight;
+        m_keptWrittenOn = socket;
+    }
     m_writing = true;
     const void* target = socket.get();
     asio::async_write(*socket, asio::buffer(m_inFlight),
@@ -71,12 +107,12 @@ void TCPWriter::resendLastMessage() {
     // Runs on the I/O thread after the writes asked for before it have started, so a message
     // queued just before (the role packet) still goes first.
     auto* handler = TCPConnectionHandler::sharedTCPConnectionHandler();
-    auto resend = [this] {
+    auto resend = [this, handler] {
         {
             std::lock_guard lock(m_mutex);
-            if (!m_kept || m_kept->empty() || static_cast<unsigned char>((*m_kept)[0]) == packetType::Auth)
-                return;
-            m_queue.push_front(*m_kept);
+            if (!m_kept || m_kept->empty() || typeOf(*m_kept) == packetType::Auth) return;
+            if (isOn(m_keptWrittenOn, handler->getSocket())) return;
+            m_queue.push_front({*m_kept, m_greetings});
         }
         startWriteOnIoThread();
     };
@@ -92,15 +128,15 @@ void TCPWriter::sendVersionInfo() {
     if (!socket || !socket->is_open()) return;
     {
         std::lock_guard lock(m_mutex);
-        m_queue.emplace_front(kGreeting, kGreetingSize);
-        m_greeted = true;
+        // An answer left unwritten by an earlier connection is not this one's.
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                     [](const Message& m) { return isGreetingAnswer(m.bytes); }),
+                      m_queue.end());
+        ++m_greetings;
+        m_queue.push_front({std::string(kGreeting, kGreetingSize), m_greetings});
+        m_greetedOn = socket;
     }
     sendMessages();
-}
-
-void TCPWriter::beginConnection() {
-    std::lock_guard lock(m_mutex);
-    m_greeted = false;
 }
 
 std::size_t TCPWriter::getQueuedCount() const {
@@ -117,4 +153,5 @@ void TCPWriter::resetForTesting() {
     std::lock_guard lock(m_mutex);
     m_queue.clear();
     m_kept.reset();
+    m_keptWrittenOn.reset();
 }

@@ -6,14 +6,19 @@
 #include <optional>
 #include <string>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/system/error_code.hpp>
 
 /// The send side of the game-server connection: a queue of whole messages (frames, or the
 /// 12-byte greeting answer) written to the current socket in order, one at a time.
 ///
-/// On each connection the greeting answer goes first; messages queued before it wait. It keeps a
-/// copy of the last message written (never the greeting answer, a ping, an auth or a role
-/// packet) so that the session can send it again once the server has accepted the client.
+/// Each connection has its own stages, which end with it: nothing is written before its greeting
+/// has been answered; then only the session's own handshake (its auth key and role packet) and
+/// ping answers go out, and every other message waits, in order, until the role packet of this
+/// connection has been written. So a message queued during an outage reaches the new session once,
+/// after its authentication. The writer keeps a copy of the last message written (never the
+/// greeting answer, a ping, an auth or a role packet) so that the session can send it again once
+/// the server has accepted the client; it is sent again only to a connection that has not had it.
 /// Thread-safe; writes start on the I/O thread.
 class TCPWriter {
   public:
@@ -24,16 +29,14 @@ class TCPWriter {
 
     /// Queues a copy of the message at the back; the caller keeps its buffer.
     void addMessageToSend(const char* bytes, unsigned length);
-    /// Starts writing the front message, when the connection allows.
+    /// Starts writing the next message the connection's stage allows, when the connection allows.
     void sendMessages();
-    /// Puts a copy of the kept message at the front of the queue (nothing when there is none),
-    /// behind writes already asked for.
+    /// Puts a copy of the kept message at the front of the queue, behind writes already asked for;
+    /// nothing when there is none, or when it was already written on the current connection.
     void resendLastMessage();
-    /// Answers the server's greeting: the answer is written before anything else on this
-    /// connection, and the queue starts moving. Nothing without an open socket.
+    /// Answers the server's greeting on the current connection: the answer is written before
+    /// anything else on it, and the queue starts moving. Nothing without an open socket.
     void sendVersionInfo();
-    /// A new connection is up: hold the queue until its greeting has been answered.
-    void beginConnection();
 
     /// For tests and diagnostics.
     std::size_t getQueuedCount() const;
@@ -42,15 +45,30 @@ class TCPWriter {
     void resetForTesting();
 
   private:
+    using Socket = boost::asio::ip::tcp::socket;
+    struct Message {
+        std::string bytes;
+        /// The greeting answered when it was queued: a handshake message from before the current
+        /// connection's greeting belongs to an earlier session.
+        unsigned greeting = 0;
+    };
+
     TCPWriter() = default;
     void startWriteOnIoThread();
     void write_handler(const boost::system::error_code& error, const void* socketWrittenTo);
+    /// Whether the message may go out on a connection whose role packet has not been written.
+    bool isAllowedBeforeRole(const Message& message) const;
     static bool isKeepable(const std::string& message);
+    static bool isGreetingAnswer(const std::string& message);
+    static bool isOn(const std::weak_ptr<Socket>& connection, const std::shared_ptr<Socket>& socket);
 
     mutable std::mutex m_mutex;
-    std::deque<std::string> m_queue;
+    std::deque<Message> m_queue;
     std::optional<std::string> m_kept;
+    std::weak_ptr<Socket> m_keptWrittenOn;  // the connection the kept copy was last written to
     bool m_writing = false;
-    bool m_greeted = false;
-    std::string m_inFlight;  // the bytes of the write in flight, alive until it completes
+    std::weak_ptr<Socket> m_greetedOn;   // the connection whose greeting has been answered
+    std::weak_ptr<Socket> m_roleSentOn;  // the connection whose role packet has been written
+    unsigned m_greetings = 0;            // greetings answered so far
+    std::string m_inFlight;              // the bytes of the write in flight, alive until it completes
 };

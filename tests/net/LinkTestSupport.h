@@ -16,6 +16,8 @@
 #include "frame/GameNodeActionDistributor.h"
 #include "frame/SessionValues.h"
 #include "gameserver/GameServerFixture.h"
+#include "net/PacketCatalogue.h"
+#include "net/TCPCommunication.h"
 #include "net/TCPConnectionHandler.h"
 #include "net/TCPNotificationCenter.h"
 #include "net/TCPWriter.h"
@@ -123,6 +125,25 @@ class LinkTest : public ::testing::Test {
         ASSERT_TRUE(waitUntil([] { return handler()->isConnected(); }));
         ASSERT_TRUE(server.sendGreeting());
         ASSERT_TRUE(server.expectBytes(gameserver::GameServerFixture::kGreeting, 5000ms, idle));
+    }
+
+    /// Sends the role packet and checks it is written next: from then on every frame of this
+    /// connection goes out as queued.
+    void openSession() {
+        TCPCommunication::sharedTCPCommunication()->sendSetRole("PLAY");
+        expectNextType(packetType::SetRole);
+    }
+
+    void connectAndOpenSession() {
+        connectAndGreet();
+        openSession();
+    }
+
+    /// The next frame the client writes is of that type.
+    void expectNextType(int type) {
+        auto written = server.expectFrame(5000ms, idle);
+        ASSERT_TRUE(written.has_value()) << "no frame of type " << type;
+        EXPECT_EQ(static_cast<unsigned char>((*written)[0]), type);
     }
 };
 

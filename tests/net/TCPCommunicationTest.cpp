@@ -105,7 +105,7 @@ class TCPCommunicationTest : public LinkTest {
 };
 
 TEST_F(TCPCommunicationTest, EverySenderWritesItsExactFrame) {
-    connectAndGreet();
+    connectAndOpenSession();
     auto* communication = TCPCommunication::sharedTCPCommunication();
     for (const SenderCase& c : senderCases()) {
         SCOPED_TRACE(c.name);
@@ -116,7 +116,7 @@ TEST_F(TCPCommunicationTest, EverySenderWritesItsExactFrame) {
     }
 }
 
-TEST_F(TCPCommunicationTest, FramesQueuedWhileDisconnectedFollowTheGreetingAnswerInOrder) {
+TEST_F(TCPCommunicationTest, FramesQueuedWhileDisconnectedFollowTheRoleOfTheNewSessionInOrder) {
     auto* communication = TCPCommunication::sharedTCPCommunication();
     communication->sendFold();
     communication->sendCheck();
@@ -130,11 +130,13 @@ TEST_F(TCPCommunicationTest, FramesQueuedWhileDisconnectedFollowTheGreetingAnswe
     EXPECT_EQ(server.unread(), "");
     ASSERT_TRUE(server.sendGreeting());
     ASSERT_TRUE(server.expectBytes(gameserver::GameServerFixture::kGreeting, 5000ms, idle));
-    for (int type : {57, 65, 68}) {
-        auto written = server.expectFrame(5000ms, idle);
-        ASSERT_TRUE(written.has_value());
-        EXPECT_EQ(static_cast<unsigned char>((*written)[0]), type);
-    }
+    // Only the session's own handshake goes out before its role packet.
+    communication->sendAuth();
+    expectNextType(packetType::Auth);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(server.unread(), "");
+    communication->sendSetRole("PLAY");
+    for (int type : {125, 57, 65, 68}) expectNextType(type);
 }
 
 TEST_F(TCPCommunicationTest, ServerListsDecideWhereToConnect) {

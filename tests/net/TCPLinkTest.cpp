@@ -180,27 +180,19 @@ TEST_F(TCPLinkTest, KeptMessageIsNeverTheGreetingAnswerAPingAuthOrRole) {
     auto* writer = TCPWriter::sharedTCPWriter();
     auto* communication = TCPCommunication::sharedTCPCommunication();
     SessionValues::sharedSessionValues()->authKey = "k";
-    connectAndGreet();
+    connectAndOpenSession();
     EXPECT_FALSE(writer->getKeptMessage().has_value());
     communication->sendFold();
     communication->sendAuth();
     communication->sendSetRole("PLAY");
     communication->sendPing();
-    for (int type : {57, 25, 125, 5}) {
-        auto written = server.expectFrame(5000ms, idle);
-        ASSERT_TRUE(written.has_value());
-        EXPECT_EQ(static_cast<unsigned char>((*written)[0]), type);
-    }
+    for (int type : {57, 25, 125, 5}) expectNextType(type);
     ASSERT_TRUE(writer->getKeptMessage().has_value());
     EXPECT_EQ(static_cast<unsigned char>((*writer->getKeptMessage())[0]), 57);
-    communication->resendLastMessage();
-    auto again = server.expectFrame(5000ms, idle);
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(static_cast<unsigned char>((*again)[0]), 57);
 }
 
 TEST_F(TCPLinkTest, ResendWithNothingKeptWritesNothing) {
-    connectAndGreet();
+    connectAndOpenSession();
     TCPCommunication::sharedTCPCommunication()->resendLastMessage();
     TCPCommunication::sharedTCPCommunication()->sendQuit();
     auto written = server.expectFrame(5000ms, idle);
@@ -209,7 +201,7 @@ TEST_F(TCPLinkTest, ResendWithNothingKeptWritesNothing) {
 }
 
 TEST_F(TCPLinkTest, ManyFramesFromBothThreadsAreWrittenOnceInOrder) {
-    connectAndGreet();
+    connectAndOpenSession();
     auto* communication = TCPCommunication::sharedTCPCommunication();
     // The main thread queues while the I/O thread completes writes.
     for (unsigned i = 0; i < 200; ++i) communication->sendRaise(i);

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "LinkTestSupport.h"
+#include "net/TCPCommunication.h"
+
+namespace nettest {
+namespace {
+
+using Fixture = gameserver::GameServerFixture;
+
+class TCPSessionStagesTest : public LinkTest {
+  protected:
+    TCPCommunication* communication = TCPCommunication::sharedTCPCommunication();
+
+    void SetUp() override {
+        LinkTest::SetUp();
+        auto* session = SessionValues::sharedSessionValues();
+        session->userId = 7;
+        session->currentTableId = 42;
+        session->authKey = "k3y";
+    }
+
+    /// Accepts the link's next connection and greets it; its greeting answer comes first.
+    void acceptAndGreet() {
+        ASSERT_TRUE(server.acceptClient(10000ms, idle));
+        ASSERT_TRUE(waitUntil([] { return handler()->isConnected(); }));
+        ASSERT_TRUE(server.sendGreeting());
+        ASSERT_TRUE(server.expectBytes(Fixture::kGreeting, 5000ms, idle));
+    }
+
+    /// Ends the current connection by the server's close and waits until the link has seen it.
+    void serverGoesAway() {
+        server.closeClient();
+        ASSERT_TRUE(waitUntil([] { return !handler()->isConnected(); }));
+    }
+
+    /// The frame of a raise of that amount by user 7 at table 42.
+    static std::string raise(unsigned amount) {
+        return Fixture::frame(69,
+                              bytes({0, 0, 0, 7, 0, 0, 0, 0x2A, 0, 0, int(amount >> 8), int(amount & 255)}));
+    }
+};
+
+// However the connection that was greeted ends, the next one is not greeted until its own server
+// has greeted: a frame queued while its connect is held back waits for the greeting answer.
+TEST_F(TCPSessionStagesTest, AFrameQueuedWhileAReconnectIsConnectingFollowsTheGreetingAnswer) {
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"end of stream", [this] { server.closeClient(); }},
+        {"restart", [] { handler()->restartConnection(); }},
+        {"disconnect",
+         [this] {
+             handler()->publicDisconnect();
+             ASSERT_TRUE(waitUntil([] { return !handler()->isWanted(); }));
+             connect();
+         }},
+    };
+    connectAndOpenSession();
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(server.holdBackConnects());
+        end();
+        ASSERT_TRUE(waitUntil([] { return handler()->isConnecting(); }));
+        communication->sendPing();
+        communication->sendFold();
+        for (int i = 0; i < 10; ++i) frame();
+        ASSERT_TRUE(server.releaseHeldConnects());
+        acceptAndGreet();
+        expectNextType(packetType::Ping);
+        openSession();
+        expectNextType(packetType::Fold);
+    }
+}
+
+// Held frame first, resend after: the resend finds the kept raise already written on this
+// connection and writes nothing.
+TEST_F(TCPSessionStagesTest, ARaiseMadeDuringAnOutageReachesTheNewSessionOnceAfterItsRole) {
+    connectAndOpenSession();
+    serverGoesAway();
+    communication->sendRaise(500);
+    acceptAndGreet();
+    communication->sendAuth();
+    expectNextType(packetType::Auth);
+    communication->sendSetRole("PLAY");
+    expectNextType(packetType::SetRole);
+    EXPECT_EQ(server.expectFrame(5000ms, idle), raise(500));
+    communication->resendLastMessage();
+    communication->sendQuit();
+    EXPECT_EQ(server.expectFrame(5000ms, idle), Fixture::frame(7));
+    EXPECT_EQ(server.unread(), "");
+}
+
+// Resend first, held frame after, as the session handler asks on the acceptance: the kept fold of
+// the old connection goes out again, then the raise, each once.
+TEST_F(TCPSessionStagesTest, TheResendOfTheOldConnectionsMessageGoesBeforeTheHeldRaise) {
+    connectAndOpenSession();
+    communication->sendFold();
+    expectNextType(packetType::Fold);
+    serverGoesAway();
+    communication->sendRaise(500);
+    acceptAndGreet();
+    communication->sendAuth();
+    expectNextType(packetType::Auth);
+    communication->sendSetRole("PLAY");
+    communication->resendLastMessage();
+    expectNextType(packetType::SetRole);
+    expectNextType(packetType::Fold);
+    EXPECT_EQ(server.expectFrame(5000ms, idle), raise(500));
+    communication->resendLastMessage();  // the raise is the kept one now, written here already
+    communication->sendQuit();
+    EXPECT_EQ(server.expectFrame(5000ms, idle), Fixture::frame(7));
+}
+
+}  // namespace
+}  // namespace nettest
