@@ -35,9 +35,10 @@ void TCPReader::initReadLoop() {
     m_reassembler.reset();
     m_greeting.clear();
     m_greeted = false;
-    // Frames of an earlier connection still waiting for the main thread count against the bound.
+    // The greeting is read whatever waits for the main thread, so that the greeting time-out
+    // measures the server, not a paused main thread; the bound applies from the next read on.
     m_heldBack = false;
-    continueReading();
+    startReceive();
 }
 
 bool TCPReader::isOverBound() const {

@@ -20,7 +20,8 @@
 /// Back-pressure: while more than kMaxWaitingFrames frames, or more than kMaxWaitingBytes of
 /// their bytes, have been handed on and not yet taken by the main thread, no receive is pending:
 /// the rest waits in the socket. Reading goes on as the main thread takes them; nothing is dropped.
-/// So at most one read's frames more than the bound ever wait.
+/// So at most one read's frames more than the bound wait (the first read of a connection, which
+/// carries the greeting, is always made).
 class TCPReader {
   public:
     static constexpr unsigned kReceiveBufferSize = 4096;
