@@ -233,8 +233,8 @@ void TCPConnectionHandler::resolve_handler(const boost::system::error_code& erro
     }
     if (socket->is_open()) return;
     m_connectTimer.expires_after(timeout);
-    m_connectTimer.async_wait([this, generation](const boost::system::error_code& e) {
-        if (!e) connectTimedOut(generation);
+    m_connectTimer.async_wait([this, generation, timeout](const boost::system::error_code& e) {
+        if (!e) connectTimedOut(generation, timeout);
     });
     // Only the first address is tried.
     socket->async_connect(
@@ -268,8 +268,8 @@ void TCPConnectionHandler::connect_handler(const boost::system::error_code& erro
     socket->set_option(tcp::no_delay(true), ignored);
     setKeepAlive(*socket);
     m_greetingTimer.expires_after(greetingTimeout);
-    m_greetingTimer.async_wait([this, generation](const boost::system::error_code& e) {
-        if (!e) greetingTimedOut(generation);
+    m_greetingTimer.async_wait([this, generation, greetingTimeout](const boost::system::error_code& e) {
+        if (!e) greetingTimedOut(generation, greetingTimeout);
     });
     TCPReader::sharedTCPReader()->initReadLoop();
     TCPWriter::sharedTCPWriter()->sendMessages();
@@ -283,12 +283,10 @@ void TCPConnectionHandler::greetingReceived() {
     m_greetingTimer.cancel();
 }
 
-void TCPConnectionHandler::connectTimedOut(unsigned generation) {
-    std::chrono::milliseconds timeout{};
+void TCPConnectionHandler::connectTimedOut(unsigned generation, std::chrono::milliseconds timeout) {
     {
         std::lock_guard lock(m_mutex);
         if (generation != m_generation || !m_connecting) return;
-        timeout = m_connectTimeout;
     }
     engine::logPrint(engine::LogPriority::Warn, "TCP",
                      "game-server connect timed out after %lld ms; reconnecting",
@@ -297,12 +295,10 @@ void TCPConnectionHandler::connectTimedOut(unsigned generation) {
     failedAttempt(true);
 }
 
-void TCPConnectionHandler::greetingTimedOut(unsigned generation) {
-    std::chrono::milliseconds timeout{};
+void TCPConnectionHandler::greetingTimedOut(unsigned generation, std::chrono::milliseconds timeout) {
     {
         std::lock_guard lock(m_mutex);
         if (generation != m_generation || !m_connected || m_greeted) return;
-        timeout = m_greetingTimeout;
     }
     engine::logPrint(engine::LogPriority::Warn, "TCP",
                      "game-server greeting timed out after %lld ms; reconnecting",

@@ -91,8 +91,8 @@ class TCPConnectionHandler {
     void startResolve(unsigned generation);
     /// Reports a failed attempt (and the lost connection) and starts the next one.
     void failedAttempt(bool disconnected);
-    void connectTimedOut(unsigned generation);
-    void greetingTimedOut(unsigned generation);
+    void connectTimedOut(unsigned generation, std::chrono::milliseconds timeout);
+    void greetingTimedOut(unsigned generation, std::chrono::milliseconds timeout);
     static void setKeepAlive(Socket& socket);
     void askForNoConnectionPopup();
 

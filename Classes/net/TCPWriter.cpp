@@ -77,7 +77,13 @@ void TCPWriter::startWriteOnIoThread() {
     if (next == m_queue.end()) return;
     m_inFlight = std::move(next->bytes);
     m_queue.erase(next);
-    if (typeOf(m_inFlight) == packetType::SetRole) m_roleSentOn = socket;
+    if (typeOf(m_inFlight) == packetType::SetRole && !isOn(m_roleSentOn, socket)) {
+        m_roleSentOn = socket;
+        // What the session may send again is what was kept when it began: frames held until now
+        // are about to replace the kept copy before the resend is asked for.
+        m_sessionKept.reset();
+        if (m_kept && !isOn(m_keptWrittenOn, socket) && !isOn(m_resentOn, socket)) m_sessionKept = m_kept;
+    }
     if (isKeepable(m_inFlight)) {
         m_kept = m_inFlight;
         m_keptWrittenOn = socket;
@@ -110,9 +116,19 @@ void TCPWriter::resendLastMessage() {
     auto resend = [this, handler] {
         {
             std::lock_guard lock(m_mutex);
-            if (!m_kept || m_kept->empty() || typeOf(*m_kept) == packetType::Auth) return;
-            if (isOn(m_keptWrittenOn, handler->getSocket())) return;
-            m_queue.push_front({*m_kept, m_greetings});
+            const auto socket = handler->getSocket();
+            if (isOn(m_resentOn, socket)) return;
+            std::optional<std::string> message;
+            if (isOn(m_roleSentOn, socket)) {
+                message = std::move(m_sessionKept);
+                m_sessionKept.reset();
+            } else if (m_kept && !isOn(m_keptWrittenOn, socket)) {
+                message = m_kept;
+            }
+            if (!message || message->size() < wire::kFrameHeaderSize || typeOf(*message) == packetType::Auth)
+                return;
+            m_resentOn = socket;
+            m_queue.push_front({std::move(*message), m_greetings});
         }
         startWriteOnIoThread();
     };
@@ -154,4 +170,6 @@ void TCPWriter::resetForTesting() {
     m_queue.clear();
     m_kept.reset();
     m_keptWrittenOn.reset();
+    m_sessionKept.reset();
+    m_resentOn.reset();
 }

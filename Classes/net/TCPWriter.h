@@ -32,7 +32,10 @@ class TCPWriter {
     /// Starts writing the next message the connection's stage allows, when the connection allows.
     void sendMessages();
     /// Puts a copy of the kept message at the front of the queue, behind writes already asked for;
-    /// nothing when there is none, or when it was already written on the current connection.
+    /// nothing when there is none, or when it was already written on the current connection. Once
+    /// the connection's role packet has been written, the kept message is the one kept at that
+    /// moment, so frames that were waiting for the role do not take its place. At most one resend
+    /// per connection.
     void resendLastMessage();
     /// Answers the server's greeting on the current connection: the answer is written before
     /// anything else on it, and the queue starts moving. Nothing without an open socket.
@@ -66,6 +69,9 @@ class TCPWriter {
     std::deque<Message> m_queue;
     std::optional<std::string> m_kept;
     std::weak_ptr<Socket> m_keptWrittenOn;  // the connection the kept copy was last written to
+    // The kept copy when this connection's role packet was written, unless this connection had it.
+    std::optional<std::string> m_sessionKept;
+    std::weak_ptr<Socket> m_resentOn;  // the connection a resend has been queued for
     bool m_writing = false;
     std::weak_ptr<Socket> m_greetedOn;   // the connection whose greeting has been answered
     std::weak_ptr<Socket> m_roleSentOn;  // the connection whose role packet has been written

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "LinkTestSupport.h"
 #include "net/TCPCommunication.h"
@@ -37,6 +39,7 @@ class TCPSessionStagesTest : public LinkTest {
         ASSERT_TRUE(waitUntil([] { return !handler()->isConnected(); }));
     }
 
+    static std::string fold() { return Fixture::frame(57, bytes({0, 0, 0, 7, 0, 0, 0, 0x2A})); }
     /// The frame of a raise of that amount by user 7 at table 42.
     static std::string raise(unsigned amount) {
         return Fixture::frame(69,
@@ -92,25 +95,47 @@ TEST_F(TCPSessionStagesTest, ARaiseMadeDuringAnOutageReachesTheNewSessionOnceAft
     EXPECT_EQ(server.unread(), "");
 }
 
-// Resend first, held frame after, as the session handler asks on the acceptance: the kept fold of
-// the old connection goes out again, then the raise, each once.
-TEST_F(TCPSessionStagesTest, TheResendOfTheOldConnectionsMessageGoesBeforeTheHeldRaise) {
+// The old connection's last message (a fold) is sent again once and the raise queued during the
+// outage once, whenever the resend is asked for: before the role packet, right after it as the
+// session handler does (then the two may go either way round), or once the raise has gone out.
+TEST_F(TCPSessionStagesTest, TheResendAndTheHeldRaiseEachReachTheNewSessionOnceInEitherOrder) {
+    enum class Resend { BeforeRole, RightAfterRole, AfterTheRaise };
+    const std::pair<Resend, std::vector<std::string>> cases[] = {
+        {Resend::BeforeRole, {fold(), raise(500)}},
+        {Resend::RightAfterRole, {}},
+        {Resend::AfterTheRaise, {raise(500), fold()}},
+    };
     connectAndOpenSession();
-    communication->sendFold();
-    expectNextType(packetType::Fold);
-    serverGoesAway();
-    communication->sendRaise(500);
-    acceptAndGreet();
-    communication->sendAuth();
-    expectNextType(packetType::Auth);
-    communication->sendSetRole("PLAY");
-    communication->resendLastMessage();
-    expectNextType(packetType::SetRole);
-    expectNextType(packetType::Fold);
-    EXPECT_EQ(server.expectFrame(5000ms, idle), raise(500));
-    communication->resendLastMessage();  // the raise is the kept one now, written here already
-    communication->sendQuit();
-    EXPECT_EQ(server.expectFrame(5000ms, idle), Fixture::frame(7));
+    for (const auto& [when, order] : cases) {
+        SCOPED_TRACE(static_cast<int>(when));
+        communication->sendFold();
+        EXPECT_EQ(server.expectFrame(5000ms, idle), fold());
+        serverGoesAway();
+        communication->sendRaise(500);
+        acceptAndGreet();
+        communication->sendAuth();
+        expectNextType(packetType::Auth);
+        if (when == Resend::BeforeRole) communication->resendLastMessage();
+        communication->sendSetRole("PLAY");
+        if (when == Resend::RightAfterRole) communication->resendLastMessage();
+        expectNextType(packetType::SetRole);
+        std::vector<std::string> written;
+        written.push_back(server.expectFrame(5000ms, idle).value_or(""));
+        if (when == Resend::AfterTheRaise) communication->resendLastMessage();
+        written.push_back(server.expectFrame(5000ms, idle).value_or(""));
+        if (order.empty()) {
+            std::sort(written.begin(), written.end());
+            std::vector<std::string> both{fold(), raise(500)};
+            std::sort(both.begin(), both.end());
+            EXPECT_EQ(written, both);
+        } else {
+            EXPECT_EQ(written, order);
+        }
+        // Neither goes out again on this connection.
+        communication->resendLastMessage();
+        communication->sendQuit();
+        EXPECT_EQ(server.expectFrame(5000ms, idle), Fixture::frame(7));
+    }
 }
 
 }  // namespace
