@@ -53,7 +53,7 @@ class TCPReader {
     void handOverRead();
     void framesTaken(std::size_t frames, std::size_t bytes);
     /// Consumes greeting bytes from the front of a read; false when the connection was ended.
-    bool takeGreeting(const char*& bytes, unsigned& count);
+    [[nodiscard]] bool takeGreeting(const char*& bytes, unsigned& count);
 
     std::shared_ptr<boost::asio::ip::tcp::socket> m_socket;  // the socket of the running loop
     FrameReassembler m_reassembler;

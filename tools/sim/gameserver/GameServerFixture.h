@@ -36,41 +36,42 @@ class GameServerFixture {
     GameServerFixture& operator=(const GameServerFixture&) = delete;
 
     /// Listens on a free port of 127.0.0.1. False when it cannot.
-    bool start();
+    [[nodiscard]] bool start();
     unsigned short port() const { return m_port; }
     static std::string host() { return "127.0.0.1"; }
 
     /// Waits for the next client connection; false on time-out.
-    bool acceptClient(std::chrono::milliseconds timeout = kDefaultTimeout, const Idle& idle = {});
+    [[nodiscard]] bool acceptClient(std::chrono::milliseconds timeout = kDefaultTimeout,
+                                    const Idle& idle = {});
     /// Connections accepted so far (including closed ones).
     int acceptedCount() const;
     bool clientConnected() const;
 
     /// Sends bytes on the current connection in one write. False when there is none.
-    bool send(const std::string& bytes);
-    bool sendGreeting() { return send(kGreeting); }
+    [[nodiscard]] bool send(const std::string& bytes);
+    [[nodiscard]] bool sendGreeting() { return send(kGreeting); }
     /// Sends the bytes in pieces cut at the given offsets, pausing between writes so that the
     /// client is likely to read them apart.
-    bool sendSplit(const std::string& bytes, const std::vector<size_t>& cuts,
-                   std::chrono::milliseconds gap = std::chrono::milliseconds(20));
+    [[nodiscard]] bool sendSplit(const std::string& bytes, const std::vector<size_t>& cuts,
+                                 std::chrono::milliseconds gap = std::chrono::milliseconds(20));
     /// Closes the current connection (the client sees the end of the stream).
     void closeClient();
     /// Stops listening so that connects are refused; `acceptAgain` listens on the same port.
     void refuseConnections();
-    bool acceptAgain();
+    [[nodiscard]] bool acceptAgain();
 
     /// Keeps listening but lets no new connection complete its handshake: the kernel holds a
     /// client's connect back until `releaseHeldConnects`. False when it cannot.
-    bool holdBackConnects();
+    [[nodiscard]] bool holdBackConnects();
     /// Lets held-back connects through (the client's next handshake try gets in, about 1 s on).
-    bool releaseHeldConnects();
+    [[nodiscard]] bool releaseHeldConnects();
     /// When each connection was accepted, in order (steady clock of the server's thread).
     std::vector<Clock::time_point> acceptTimes() const;
 
     /// Starts writing bytes on the current connection and returns at once; the write goes on while
     /// the client does not read. No `send` until `backgroundSendsDone`. False when there is no
     /// connection.
-    bool sendInBackground(const std::string& bytes);
+    [[nodiscard]] bool sendInBackground(const std::string& bytes);
     bool backgroundSendsDone() const;
 
     /// A frame: type, big-endian u16 payload length, payload; empty when the payload is too long.
@@ -78,22 +79,26 @@ class GameServerFixture {
 
     /// Waits for exactly these bytes at the front of what the client wrote on the current
     /// connection, and consumes them. False on time-out or when other bytes came.
-    bool expectBytes(const std::string& bytes, std::chrono::milliseconds timeout = kDefaultTimeout,
-                     const Idle& idle = {});
+    [[nodiscard]] bool expectBytes(const std::string& bytes,
+                                   std::chrono::milliseconds timeout = kDefaultTimeout,
+                                   const Idle& idle = {});
     /// Waits for the next whole frame the client wrote; with skipPings, empty pings (05 00 00) in
     /// front of it are consumed and passed over. Nothing on time-out.
     std::optional<std::string> expectFrame(std::chrono::milliseconds timeout = kDefaultTimeout,
                                            const Idle& idle = {}, bool skipPings = false);
     /// Sends a ping and waits for the client's empty ping in answer.
-    bool pingAndExpectAnswer(std::chrono::milliseconds timeout = kDefaultTimeout, const Idle& idle = {});
+    [[nodiscard]] bool pingAndExpectAnswer(std::chrono::milliseconds timeout = kDefaultTimeout,
+                                           const Idle& idle = {});
     /// Waits until the client has closed the current connection.
-    bool expectClientClosed(std::chrono::milliseconds timeout = kDefaultTimeout, const Idle& idle = {});
+    [[nodiscard]] bool expectClientClosed(std::chrono::milliseconds timeout = kDefaultTimeout,
+                                          const Idle& idle = {});
     /// Bytes received on the current connection and not consumed yet.
     std::string unread() const;
 
   private:
     struct Connection;
-    bool listen(unsigned short port, int backlog = boost::asio::socket_base::max_listen_connections);
+    [[nodiscard]] bool listen(unsigned short port,
+                              int backlog = boost::asio::socket_base::max_listen_connections);
     void doAccept();
     void doRead(const std::shared_ptr<Connection>& c);
     bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout, const Idle& idle);

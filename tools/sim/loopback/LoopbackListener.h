@@ -12,7 +12,7 @@ namespace simloopback {
 /// free port; the address is reused so that a stand-in can listen again on the port it had.
 /// Null, with `error` set when given, when it cannot listen. A backlog of 0 lets one connection
 /// wait to be accepted; the kernel holds back the handshake of any further one until then.
-std::unique_ptr<boost::asio::ip::tcp::acceptor> listenOnLoopback(
+[[nodiscard]] std::unique_ptr<boost::asio::ip::tcp::acceptor> listenOnLoopback(
     boost::asio::io_context& io, unsigned short port,
     int backlog = boost::asio::socket_base::max_listen_connections, std::string* error = nullptr);
 

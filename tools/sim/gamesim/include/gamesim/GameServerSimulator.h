@@ -85,7 +85,7 @@ class GameServerSimulator {
     GameServerSimulator& operator=(const GameServerSimulator&) = delete;
 
     /// Listens and starts the thread; false with `lastError` set when it cannot.
-    bool start();
+    [[nodiscard]] bool start();
     /// Closes every connection, stops listening and joins the thread. Safe to call twice.
     void stop();
 
