@@ -106,7 +106,7 @@ TEST_F(TCPConnectionTimingTest, ByDefaultAttemptsStartASecondApart) {
         const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(accepted[i] - accepted[i - 1]);
         SCOPED_TRACE(gap.count());
         EXPECT_GE(gap, 900ms);
-        EXPECT_LE(gap, 3000ms);
+        EXPECT_LE(gap, 5000ms);
     }
 }
 

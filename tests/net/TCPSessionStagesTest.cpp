@@ -33,10 +33,13 @@ class TCPSessionStagesTest : public LinkTest {
         ASSERT_TRUE(server.expectBytes(Fixture::kGreeting, 5000ms, idle));
     }
 
-    /// Ends the current connection by the server's close and waits until the link has seen it.
+    /// Ends the current connection by the server's close and waits until the link has seen it
+    /// (by the notification, which stays when the link is quick to connect again).
     void serverGoesAway() {
+        const int before = recorder->count(TCPNotificationCenter::kDisconnectNotification);
         server.closeClient();
-        ASSERT_TRUE(waitUntil([] { return !handler()->isConnected(); }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return recorder->count(TCPNotificationCenter::kDisconnectNotification) > before; }));
     }
 
     static std::string fold() { return Fixture::frame(57, bytes({0, 0, 0, 7, 0, 0, 0, 0x2A})); }
