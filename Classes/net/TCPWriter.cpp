@@ -77,10 +77,20 @@ void TCPWriter::startWriteOnIoThread() {
     if (next == m_queue.end()) return;
     m_inFlight = std::move(next->bytes);
     m_queue.erase(next);
+    noteWriting(socket);
+    m_writing = true;
+    const void* target = socket.get();
+    asio::async_write(*socket, asio::buffer(m_inFlight),
+                      [this, socket, target](const boost::system::error_code& error, std::size_t) {
+                          write_handler(error, target);
+                      });
+}
+
+void TCPWriter::noteWriting(const std::shared_ptr<Socket>& socket) {
     if (typeOf(m_inFlight) == packetType::SetRole && !isOn(m_roleSentOn, socket)) {
         m_roleSentOn = socket;
-        // What the session may send again is what was kept when it began: frames held until now
-        // are about to replace the kept copy before the resend is asked for.
+        // What the session may send again is what was kept when it began: the frames held until
+        // now replace the kept copy as they go out, maybe before the resend is asked for.
         m_sessionKept.reset();
         if (m_kept && !isOn(m_keptWrittenOn, socket) && !isOn(m_resentOn, socket)) m_sessionKept = m_kept;
     }
@@ -88,12 +98,6 @@ void TCPWriter::startWriteOnIoThread() {
         m_kept = m_inFlight;
         m_keptWrittenOn = socket;
     }
-    m_writing = true;
-    const void* target = socket.get();
-    asio::async_write(*socket, asio::buffer(m_inFlight),
-                      [this, socket, target](const boost::system::error_code& error, std::size_t) {
-                          write_handler(error, target);
-                      });
 }
 
 void TCPWriter::write_handler(const boost::system::error_code& error, const void* socketWrittenTo) {

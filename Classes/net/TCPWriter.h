@@ -58,6 +58,8 @@ class TCPWriter {
 
     TCPWriter() = default;
     void startWriteOnIoThread();
+    /// Updates the connection's stage and the kept copy for the message about to be written.
+    void noteWriting(const std::shared_ptr<Socket>& socket);
     void write_handler(const boost::system::error_code& error, const void* socketWrittenTo);
     /// Whether the message may go out on a connection whose role packet has not been written.
     bool isAllowedBeforeRole(const Message& message) const;
