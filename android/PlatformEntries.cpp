@@ -1,7 +1,6 @@
 #include "PlatformEntries.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
@@ -11,8 +10,6 @@ namespace Zelvaro {
 namespace {
 
 std::atomic<PlatformEntryHandler*> g_handler{nullptr};
-std::mutex g_posterMutex;
-PlatformEntries::Poster g_poster;
 
 }  // namespace
 
@@ -25,21 +22,8 @@ PlatformEntryHandler* PlatformEntries::getHandler() {
     return g_handler.load(std::memory_order_acquire);
 }
 
-void PlatformEntries::setMainThreadPoster(Poster poster) {
-    std::lock_guard lock(g_posterMutex);
-    g_poster = std::move(poster);
-}
-
 void PlatformEntries::post(std::function<void()> work) {
-    Poster poster;
-    {
-        std::lock_guard lock(g_posterMutex);
-        poster = g_poster;
-    }
-    if (poster)
-        poster(std::move(work));
-    else
-        engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(work));
+    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(work));
 }
 
 }  // namespace Zelvaro

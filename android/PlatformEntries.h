@@ -24,22 +24,18 @@ class PlatformEntryHandler {
 /// The library's side of the JNI entries.
 ///
 /// The Android side may call an entry on any of its threads. An entry only copies its arguments
-/// out of Java and hands them to the main thread; there, at the start of the next frame, the
-/// handler receives them. An entry never touches the session, a node or a screen itself.
+/// out of Java and hands them to the main thread; there, at the next frame, the handler receives
+/// them. An entry never touches the session, a node or a screen itself.
 /// `handleIntent` and `onDeviceRegisteredJNI` drop a null argument.
 class PlatformEntries {
   public:
-    using Poster = std::function<void(std::function<void()>)>;
-
     /// The receiver of the entries (not owned; null drops them). Main thread.
     static void setHandler(PlatformEntryHandler* handler);
     static PlatformEntryHandler* getHandler();
 
-    /// How work reaches the main thread. By default the director's scheduler runs it at the start
-    /// of its next tick; the app may route it through its own main-thread queue instead. Set it
-    /// before the Android side can call in.
-    static void setMainThreadPoster(Poster poster);
-    /// Hands `work` to the main thread. Any thread.
+    /// Hands `work` to the main thread through the engine's performFunctionInMainThread, which
+    /// start-up routes into the app's main-thread queue, so entries and other hand-overs keep one
+    /// order. Any thread.
     static void post(std::function<void()> work);
 };
 

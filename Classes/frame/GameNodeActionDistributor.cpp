@@ -6,12 +6,20 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Thread.h"
+#include "frame/MainThreadCall.h"
 
 GameNodeActionDistributor* GameNodeActionDistributor::sharedGameNodeActionDistributor() {
     // Never destroyed: worker threads may still append while the process ends.
     static GameNodeActionDistributor* instance = new GameNodeActionDistributor();
     if (engine::isMainThread()) instance->scheduleStep();
     return instance;
+}
+
+void GameNodeActionDistributor::installAsMainThreadQueue() {
+    ENGINE_ASSERT_MAIN_THREAD();
+    sharedGameNodeActionDistributor();
+    engine::Director::getInstance()->getScheduler()->setMainThreadHandOff(
+        [](std::function<void()> function) { MainThreadCall::post(std::move(function)); });
 }
 
 GameNodeActionDistributor::GameNodeActionDistributor() {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "FrameLoop.h"
 #include "JniEntries.h"
 #include "PlatformEntries.h"
 #include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "engine/Thread.h"
+#include "frame/GameNodeActionDistributor.h"
+#include "frame/MainThreadCall.h"
 #include "standin/JvmTestHost.h"
 
 using standin::JvmTestHost;
@@ -85,10 +90,14 @@ bool entriesBound() {
     return bound;
 }
 
-/// Puts the default hand-off and no handler back, whatever the test did.
+engine::Scheduler* scheduler() {
+    return engine::Director::getInstance()->getScheduler();
+}
+
+/// Puts the engine's own hand-off and no handler back, whatever the test did.
 struct EntriesReset {
     ~EntriesReset() {
-        Zelvaro::PlatformEntries::setMainThreadPoster(nullptr);
+        scheduler()->setMainThreadHandOff(nullptr);
         Zelvaro::PlatformEntries::setHandler(nullptr);
     }
 };
@@ -157,17 +166,16 @@ TEST_P(PlatformEntriesTest, NullTextsAreEmptyOrDropped) {
 INSTANTIATE_TEST_SUITE_P(CallingThread, PlatformEntriesTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "PlatformThread" : "MainThread"; });
 
-TEST(PlatformEntriesPoster, WorkGoesThroughTheAppsOwnQueueWhenSet) {
+TEST(PlatformEntriesHandOff, WorkGoesThroughTheEnginesMainThreadHandOff) {
     ASSERT_TRUE(entriesBound());
     EntriesReset reset;
     std::vector<std::function<void()>> queued;
-    Zelvaro::PlatformEntries::setMainThreadPoster(
-        [&](std::function<void()> work) { queued.push_back(std::move(work)); });
+    scheduler()->setMainThreadHandOff([&](std::function<void()> work) { queued.push_back(std::move(work)); });
     RecordingHandler handler;
     Zelvaro::PlatformEntries::setHandler(&handler);
     ASSERT_TRUE(JvmTestHost::callEntry("handleIntent", "(Ljava/lang/String;Z)Z",
                                        JvmTestHost::string("table/list"), false));
-    Zelvaro::PlatformEntries::setMainThreadPoster(nullptr);
+    scheduler()->setMainThreadHandOff(nullptr);
     ASSERT_EQ(queued.size(), 1u);
     engine::Director::getInstance()->mainLoop(1 / 60.f);
     EXPECT_TRUE(handler.received.empty());
@@ -180,6 +188,53 @@ TEST(PlatformEntriesPoster, WorkGoesThroughTheAppsOwnQueueWhenSet) {
         JvmTestHost::callEntry("handleIntent", "(Ljava/lang/String;Z)Z", JvmTestHost::string("x"), false));
     engine::Director::getInstance()->mainLoop(1 / 60.f);
     EXPECT_EQ(handler.received.size(), 1u);
+}
+
+/// The hand-offs as start-up routes them: the app's queue carries every one.
+class MainThreadOrderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(entriesBound());
+        zelvaro::test::ensureRunningScene();
+        GameNodeActionDistributor::installAsMainThreadQueue();
+        Zelvaro::PlatformEntries::setHandler(&m_handler);
+        zelvaro::test::runFrame();
+    }
+
+    RecordingHandler m_handler;
+    EntriesReset m_reset;
+};
+
+TEST_F(MainThreadOrderTest, AWorkersHandOversArriveInTheirOrderWhicheverWayTheyWent) {
+    std::vector<int> order;
+    std::thread worker([&] {
+        for (int i = 0; i < 300; ++i) {
+            auto record = [&order, i] { order.push_back(i); };
+            if (i % 3 == 0)
+                MainThreadCall::post(record);  // a server result
+            else if (i % 3 == 1)
+                Zelvaro::PlatformEntries::post(record);  // an Android callback
+            else
+                scheduler()->performFunctionInMainThread(record);  // a picture download
+        }
+    });
+    worker.join();
+    zelvaro::test::runFrame();
+    std::vector<int> expected(300);
+    for (int i = 0; i < 300; ++i) expected[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(MainThreadOrderTest, AnEntryFromThePlatformThreadKeepsItsPlaceAmongQueuedResults) {
+    MainThreadCall::post([this] { m_handler.received.push_back("result before"); });
+    ASSERT_TRUE(JvmTestHost::callEntry("handleIntent", "(Ljava/lang/String;Z)Z",
+                                       JvmTestHost::string("table/play"), true));
+    std::thread worker([this] { MainThreadCall::post([this] { m_handler.received.push_back("result after"); }); });
+    worker.join();
+    zelvaro::test::runFrame();
+    EXPECT_EQ(m_handler.received,
+              (std::vector<std::string>{"result before", "handleIntent(table/play)", "result after"}));
+    EXPECT_TRUE(m_handler.allOnMainThread);
 }
 
 }  // namespace

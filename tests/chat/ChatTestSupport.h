@@ -26,7 +26,7 @@ inline void frame() {
 /// A running scene and the main-thread queue, so that hand-overs from other threads are delivered.
 inline void prepareEngine() {
     zelvaro::test::ensureRunningScene();
-    GameNodeActionDistributor::sharedGameNodeActionDistributor();
+    GameNodeActionDistributor::installAsMainThreadQueue();
     XMPPNotificationCenter::sharedNotificationCenter();
     frame();
 }

@@ -7,7 +7,9 @@
 #include "engine/Director.h"
 #include "engine/InstantActions.h"
 #include "engine/Scene.h"
+#include "engine/Scheduler.h"
 #include "frame/GameNodeActionDistributor.h"
+#include "frame/MainThreadCall.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ class GameNodeActionDistributorTest : public testing::Test {
         // Leaves nothing queued for the next test.
         if (!director->getRunningScene()) runScene();
         director->mainLoop(kFrame);
+        director->getScheduler()->setMainThreadHandOff(nullptr);
     }
     engine::Scene* runScene() {
         auto* scene = engine::Scene::create();
@@ -136,6 +139,62 @@ TEST_F(GameNodeActionDistributorTest, WorkerThreadsAppendSafely) {
     director->mainLoop(kFrame);
     EXPECT_EQ(a, std::string(100, 'a'));
     EXPECT_EQ(b, std::string(100, 'b'));
+}
+
+TEST_F(GameNodeActionDistributorTest, OnceInstalledTheEnginesHandOffsJoinTheQueueInTheirOrder) {
+    GameNodeActionDistributor::installAsMainThreadQueue();
+    GameNodeActionDistributor::installAsMainThreadQueue();  // a second call changes nothing
+    engine::Scheduler* scheduler = director->getScheduler();
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i) {
+            const char mark = static_cast<char>('a' + i % 26);
+            auto record = [this, mark] { log += mark; };
+            if (i % 2 == 0)
+                MainThreadCall::post(record);
+            else
+                scheduler->performFunctionInMainThread(record);  // the HTTP client's way
+        }
+    });
+    worker.join();
+    std::string expected;
+    for (int i = 0; i < 200; ++i) expected += static_cast<char>('a' + i % 26);
+    director->mainLoop(kFrame);
+    EXPECT_EQ(log, expected);
+}
+
+// A row that a popup owned, and that may be gone by the time a call queued for it runs.
+class Row : public engine::Ref {
+  public:
+    explicit Row(bool* destroyed) : m_destroyed(destroyed) {}
+    ~Row() override { *m_destroyed = true; }
+    int value = 0;
+
+  private:
+    bool* m_destroyed;
+};
+
+TEST_F(GameNodeActionDistributorTest, ACallKeepsItsTargetAliveUntilItHasRun) {
+    bool destroyed = false;
+    int seen = -1;
+    auto* row = new Row(&destroyed);
+    MainThreadCall::post(row, [row, &seen] {
+        row->value = 7;
+        seen = row->value;
+    });
+    row->release();  // its owner let go before the call ran
+    EXPECT_FALSE(destroyed);
+
+    director->end();  // while no scene runs the call waits, and so does the row
+    director->mainLoop(kFrame);
+    GameNodeActionDistributor::sharedGameNodeActionDistributor();
+    director->mainLoop(kFrame);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(seen, -1);
+
+    runScene();
+    director->mainLoop(kFrame);
+    EXPECT_EQ(seen, 7);
+    EXPECT_TRUE(destroyed) << "the call gives its target up once it has run";
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class LinkTest : public ::testing::Test {
 
     void SetUp() override {
         zelvaro::test::ensureRunningScene();
-        GameNodeActionDistributor::sharedGameNodeActionDistributor();
+        GameNodeActionDistributor::installAsMainThreadQueue();
         centre();
         frame();
         handler()->setReconnectDelay(30ms);

@@ -1,5 +1,7 @@
 #include <atomic>
 #include <thread>
+#include <functional>
+#include <vector>
 
 #include "CoreTestSupport.h"
 
@@ -211,6 +213,28 @@ TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunNextFrameInCallOrder) {
     frames(1);
     ASSERT_EQ(order.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+}
+
+TEST_F(SchedulerTest, AnInstalledHandOffReceivesTheFunctionsInsteadOfTheTick) {
+    Scheduler* s = director()->getScheduler();
+    std::vector<std::function<void()>> handedOver;
+    std::vector<int> ran;
+    s->setMainThreadHandOff([&](std::function<void()> f) { handedOver.push_back(std::move(f)); });
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) s->performFunctionInMainThread([&ran, i] { ran.push_back(i); });
+    });
+    worker.join();
+    frames(1);
+    EXPECT_TRUE(ran.empty()) << "the scheduler no longer runs what it handed over";
+    ASSERT_EQ(handedOver.size(), 3u);
+    for (auto& f : handedOver) f();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+
+    s->setMainThreadHandOff(nullptr);
+    s->performFunctionInMainThread([&ran] { ran.push_back(3); });
+    frames(1);
+    EXPECT_EQ(ran.back(), 3) << "without a hand-off the next tick runs it again";
+    EXPECT_EQ(handedOver.size(), 3u);
 }
 
 }  // namespace

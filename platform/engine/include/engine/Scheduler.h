@@ -66,8 +66,16 @@ class Scheduler {
     bool isTargetPaused(const Ref* target) const;
 
     /// Queues `function` to run on the main thread at the start of the next tick. Thread-safe;
-    /// functions run in the order they were queued.
+    /// functions run in the order they were queued. While a hand-off is installed the function
+    /// goes to it instead.
     void performFunctionInMainThread(std::function<void()> function);
+
+    /// Where performFunctionInMainThread sends its functions: a main-thread queue of the
+    /// application's, so that work handed over by the engine (the HTTP client) and by the app
+    /// reaches the main thread in one order. Null puts back the scheduler's own queue. The
+    /// hand-off is called on the thread that hands the work over. Thread-safe.
+    using MainThreadHandOff = std::function<void(std::function<void()>)>;
+    void setMainThreadHandOff(MainThreadHandOff handOff);
 
     /// One tick. Called by the director once per frame.
     void update(float dt);
@@ -105,6 +113,7 @@ class Scheduler {
 
     std::mutex m_functionsMutex;
     std::vector<std::function<void()>> m_functions;
+    std::shared_ptr<const MainThreadHandOff> m_handOff;
 };
 
 }  // namespace engine

@@ -241,8 +241,22 @@ bool Scheduler::isTargetPaused(const Ref* target) const {
 
 void Scheduler::performFunctionInMainThread(std::function<void()> function) {
     if (!function) return;
+    std::shared_ptr<const MainThreadHandOff> handOff;
+    {
+        std::lock_guard<std::mutex> lock(m_functionsMutex);
+        if (!m_handOff) {
+            m_functions.push_back(std::move(function));
+            return;
+        }
+        handOff = m_handOff;
+    }
+    // Called outside the lock: the hand-off takes the lock of its own queue.
+    (*handOff)(std::move(function));
+}
+
+void Scheduler::setMainThreadHandOff(MainThreadHandOff handOff) {
     std::lock_guard<std::mutex> lock(m_functionsMutex);
-    m_functions.push_back(std::move(function));
+    m_handOff = handOff ? std::make_shared<const MainThreadHandOff>(std::move(handOff)) : nullptr;
 }
 
 std::size_t Scheduler::timerCount() const {
