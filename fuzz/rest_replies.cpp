@@ -6,6 +6,7 @@
 
 #include "frame/RestJson.h"
 #include "rest/RestParse.h"
+#include "rest/RestLoginConflict.h"
 #include "rest/RestPreParse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     preParse::postParseForSuccess(reply);
     auto login = preParse::preParseLogin(reply);
-    preParse::settleConflictLogin(*login, size % 2 == 0);
+    RestLoginConflict::settle(*login, size % 2 == 0);
     preParse::preParseInfo(reply);
     preParse::preParseLevel(reply);
     preParse::preParseStats(reply);

@@ -5,24 +5,24 @@
 #include "chat/XMPPJoinMesMessage.h"
 #include "chat/XMPPNotificationCenter.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/NotificationCenter.h"
-#include "engine/ProtectedStorage.h"
 #include "engine/Scheduler.h"
 #include "frame/GameConfiguration.h"
 #include "frame/SessionValues.h"
 #include "frame/SignalStrength.h"
-#include "net/Packet.h"
+#include "frame/StoredKeys.h"
+#include "net/PacketMembers.h"
 #include "net/TCPCommunication.h"
 #include "net/TCPConnectionHandler.h"
 #include "net/TCPNotificationCenter.h"
 #include "records/RestAuthToken.h"
 #include "records/RestPokerServer.h"
 #include "rest/RestCommunication.h"
+#include "rest/RestLoginConflict.h"
 #include "rest/RestNotificationCenter.h"
 
 namespace {
-// A login the server answers with 409 is one it already knows: the stored keys still hold.
-constexpr int kConflict = 409;
 constexpr const char* kLoginScreen = "LoginScreen.ccbi";
 }  // namespace
 
@@ -62,61 +62,50 @@ RestCommunication& PersistentPacketHandler::rest() {
 void PersistentPacketHandler::registerObservers() {
     if (m_registered) return;
     m_registered = true;
+    using Self = PersistentPacketHandler;
     auto* packets = TCPNotificationCenter::sharedNotificationCenter();
-    packets->addObserverForPacket(this, callfuncO_selector(PersistentPacketHandler::receivedTCPSerial),
-                                  packetType::Serial, nullptr);
-    packets->addObserverForPacket(this, callfuncO_selector(PersistentPacketHandler::receivedTCPPing),
-                                  packetType::Ping, nullptr);
-    packets->addObserverForPacket(this, callfuncO_selector(PersistentPacketHandler::receivedTCPAuthRefused),
-                                  packetType::AuthRefused, nullptr);
-    packets->addObserverForPacket(this, callfuncO_selector(PersistentPacketHandler::receivedTCPAuthRequest),
-                                  packetType::AuthRequest, nullptr);
-    packets->addObserverForPacket(this, callfuncO_selector(PersistentPacketHandler::receivedTCPAuthOK),
-                                  packetType::AuthOK, nullptr);
+    packets->observe<packetType::Serial>(this, &Self::receivedTCPSerial);
+    packets->observe<packetType::Ping>(this, &Self::receivedTCPPing);
+    packets->observe<packetType::AuthRefused>(this, &Self::receivedTCPAuthRefused);
+    packets->observe<packetType::AuthRequest>(this, &Self::receivedTCPAuthRequest);
+    packets->observe<packetType::AuthOK>(this, &Self::receivedTCPAuthOK);
 
     auto* results = RestNotificationCenter::sharedNotificationCenter();
-    results->addObserverForPostType(this, callfuncO_selector(PersistentPacketHandler::receivedRESTAuthToken),
-                                    postType::Login, nullptr);
-    results->addObserverForPostType(this, callfuncO_selector(PersistentPacketHandler::receivedRESTAuthToken),
-                                    postType::RegisterGuest, nullptr);
-    results->addObserverForGetType(this, callfuncO_selector(PersistentPacketHandler::receivedRESTAuthToken),
-                                   getType::FacebookLogin, nullptr);
-    results->addObserverForGetType(this, callfuncO_selector(PersistentPacketHandler::receivedJabberInfo),
-                                   getType::JabberInfo, nullptr);
-    results->addObserverForPostType(this, callfuncO_selector(PersistentPacketHandler::receivedPokerServer),
-                                    postType::GetPokerServer, nullptr);
+    results->observe<postType::Login>(this, &Self::receivedRESTAuthToken);
+    results->observe<postType::RegisterGuest>(this, &Self::receivedRESTAuthToken);
+    results->observe<getType::FacebookLogin>(this, &Self::receivedRESTAuthToken);
+    results->observe<getType::JabberInfo>(this, &Self::receivedJabberInfo);
+    results->observe<postType::GetPokerServer>(this, &Self::receivedPokerServer);
 
     engine::Director::getInstance()->getScheduler()->scheduleSelector(
         schedule_selector(PersistentPacketHandler::checkWifiConnection), this, kSignalCheckInterval,
         engine::kRepeatForever, 0.f, false);
 
-    XMPPNotificationCenter::sharedNotificationCenter()->addObserverForPacket(
-        this, callfuncO_selector(PersistentPacketHandler::handleJoinMeMessage), xmppType::JoinMe, nullptr);
+    XMPPNotificationCenter::sharedNotificationCenter()->observe<xmppType::JoinMe>(this, &Self::handleJoinMeMessage);
 }
 
-void PersistentPacketHandler::receivedTCPSerial(engine::Ref* object) {
-    auto* packet = dynamic_cast<PacketOf<packetType::Serial>*>(object);
-    if (packet) SessionValues::sharedSessionValues()->userId = packet->get<0>();
+void PersistentPacketHandler::receivedTCPSerial(PacketOf<packetType::Serial>* packet) {
+    if (packet) SessionValues::sharedSessionValues()->userId = packet->get<packetMember::Serial::kUserId>();
     TCPConnectionHandler::sharedTCPConnectionHandler()->resetRetryCounter();
     if (auto* screen = Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen())
         screen->wantToHideNoConnectionPopup();
 }
 
-void PersistentPacketHandler::receivedTCPPing(engine::Ref*) {
+void PersistentPacketHandler::receivedTCPPing(PacketOf<packetType::Ping>*) {
     TCPCommunication::sharedTCPCommunication()->sendPing();
 }
 
-void PersistentPacketHandler::receivedTCPAuthRequest(engine::Ref*) {
+void PersistentPacketHandler::receivedTCPAuthRequest(PacketOf<packetType::AuthRequest>*) {
     TCPCommunication::sharedTCPCommunication()->sendAuth();
 }
 
-void PersistentPacketHandler::receivedTCPAuthOK(engine::Ref*) {
+void PersistentPacketHandler::receivedTCPAuthOK(PacketOf<packetType::AuthOK>*) {
     auto* communication = TCPCommunication::sharedTCPCommunication();
     communication->sendSetRole("PLAY");
     communication->resendLastMessage();
 }
 
-void PersistentPacketHandler::receivedTCPAuthRefused(engine::Ref*) {
+void PersistentPacketHandler::receivedTCPAuthRefused(PacketOf<packetType::AuthRefused>*) {
     auto* screen = Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen();
     if (!screen) return;
     if (engine::Ref* observer = screen->getObserverObject())
@@ -124,47 +113,39 @@ void PersistentPacketHandler::receivedTCPAuthRefused(engine::Ref*) {
     screen->replaceWithSceneFromCCBI(kLoginScreen);
 }
 
-void PersistentPacketHandler::receivedRESTAuthToken(engine::Ref* object) {
-    auto* result = dynamic_cast<RestAuthToken*>(object);
+void PersistentPacketHandler::receivedRESTAuthToken(RestAuthToken* result) {
     if (!result || !result->success) return;
     auto* session = SessionValues::sharedSessionValues();
-    auto& storage = engine::ProtectedStorage::getInstance();
-    if (result->error.code == kConflict) {
-        session->authKey = storage.getStringForKey(kAuthKeyKey, "");
-        session->sessionKey = storage.getStringForKey(kSessionKeyKey, "");
-        session->userId = static_cast<std::uint32_t>(storage.getIntegerForKey(kSerialKeyKey, 0));
+    if (RestLoginConflict::isConflict(*result)) {
+        StoredKeys::restoreSessionKeys(*session);
         session->welcomeText.clear();
     } else {
         session->sessionKey = result->token.session_id;
         session->authKey = result->token.auth_key;
         session->userId = static_cast<std::uint32_t>(result->token.user_id);
         session->welcomeText = result->token.welcome_text;
-        storage.setStringForKey(kAuthKeyKey, session->authKey);
-        storage.setStringForKey(kSessionKeyKey, session->sessionKey);
-        storage.setIntegerForKey(kSerialKeyKey, static_cast<int>(session->userId));
-        storage.flush();
+        if (!StoredKeys::storeSessionKeys(*session))
+            engine::logPrint(engine::LogPriority::Error, "Session", "the session keys could not be stored");
     }
     rest().getJabberInfo();
     rest().sendGetPokerServer();
 }
 
-void PersistentPacketHandler::receivedJabberInfo(engine::Ref*) {
+void PersistentPacketHandler::receivedJabberInfo(RestJabberInfo*) {
     XMPPConnectionHelper::sharedConnectionHelper()->cancelTryToConnect();
     XMPPConnection::sharedXMPPConnection()->connect();
 }
 
-void PersistentPacketHandler::receivedPokerServer(engine::Ref* object) {
+void PersistentPacketHandler::receivedPokerServer(RestPokerServer* result) {
     // The delivery that posted the result releases it afterwards; nothing to free here.
-    auto* result = dynamic_cast<RestPokerServer*>(object);
     if (!result || !result->success) return;
     auto* session = SessionValues::sharedSessionValues();
     session->cashGameServers = result->cashGameServers;
     session->tourneyServers = result->tourneyServers;
 }
 
-void PersistentPacketHandler::handleJoinMeMessage(engine::Ref* object) {
+void PersistentPacketHandler::handleJoinMeMessage(XMPPJoinMesMessage* message) {
     auto* screen = Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen();
-    auto* message = dynamic_cast<XMPPJoinMesMessage*>(object);
     if (screen && message) screen->handleJoinMeMessage(message);
 }
 

@@ -3,9 +3,15 @@
 #include <functional>
 
 #include "engine/Ref.h"
+#include "net/PacketCatalogue.h"
+#include "net/Packet.h"
 
+class RestAuthToken;
 class RestCommunication;
+class RestJabberInfo;
+class RestPokerServer;
 class SignalStrength;
+class XMPPJoinMesMessage;
 
 /// Keeps the game-server session alive for the whole run, whatever screen is shown: answers pings
 /// and authentication requests, sets the role and resends the last message after each
@@ -16,9 +22,6 @@ class SignalStrength;
 /// network signal comes and goes. Main thread only.
 class PersistentPacketHandler : public engine::Ref {
   public:
-    static constexpr const char* kAuthKeyKey = "UserDefaultAuthKey";
-    static constexpr const char* kSessionKeyKey = "UserDefaultSessionKey";
-    static constexpr const char* kSerialKeyKey = "UserDefaultSerialKey";
     static constexpr float kSignalCheckInterval = 2.5f;
 
     /// A new handler, pending release.
@@ -29,15 +32,15 @@ class PersistentPacketHandler : public engine::Ref {
     /// Undoes registerObservers (the scheduler holds the handler while it is scheduled).
     void unregisterObservers();
 
-    void receivedTCPSerial(engine::Ref* packet);
-    void receivedTCPPing(engine::Ref* packet);
-    void receivedTCPAuthRequest(engine::Ref* packet);
-    void receivedTCPAuthOK(engine::Ref* packet);
-    void receivedTCPAuthRefused(engine::Ref* packet);
-    void receivedRESTAuthToken(engine::Ref* result);
-    void receivedJabberInfo(engine::Ref* result);
-    void receivedPokerServer(engine::Ref* result);
-    void handleJoinMeMessage(engine::Ref* message);
+    void receivedTCPSerial(PacketOf<packetType::Serial>* packet);
+    void receivedTCPPing(PacketOf<packetType::Ping>* packet);
+    void receivedTCPAuthRequest(PacketOf<packetType::AuthRequest>* packet);
+    void receivedTCPAuthOK(PacketOf<packetType::AuthOK>* packet);
+    void receivedTCPAuthRefused(PacketOf<packetType::AuthRefused>* packet);
+    void receivedRESTAuthToken(RestAuthToken* result);
+    void receivedJabberInfo(RestJabberInfo* result);
+    void receivedPokerServer(RestPokerServer* result);
+    void handleJoinMeMessage(XMPPJoinMesMessage* message);
     void checkWifiConnection(float dt);
 
     bool isNoSignal() const { return m_noSignal; }

@@ -1,8 +1,5 @@
 #include "chat/XMPPNotificationCenter.h"
 
-#include "engine/Ref.h"
-#include "engine/Thread.h"
-#include "frame/MainThreadCall.h"
 
 std::string buildXmppTypeString(int kind) {
     return "XMPP" + std::to_string(kind);
@@ -29,16 +26,5 @@ void XMPPNotificationCenter::removeObserverForPacket(engine::Ref* target, xmppTy
 }
 
 void XMPPNotificationCenter::postNotificationPacket(engine::Ref* object, xmppType::type kind) {
-    // The queued call owns the handed-over reference: it goes after delivery, or with the call
-    // should the call never run.
-    auto owned = engine::RefPtr<engine::Ref>::adopt(object);
-    MainThreadCall::post([this, owned = std::move(owned), kind]() mutable {
-        internalPostNotificationPacket(owned.get(), kind);
-        owned.reset();
-    });
-}
-
-void XMPPNotificationCenter::internalPostNotificationPacket(engine::Ref* object, xmppType::type kind) {
-    ENGINE_ASSERT_MAIN_THREAD();
-    if (object) postNotification(buildXmppTypeString(kind), object);
+    postOnMainThread(buildXmppTypeString(kind), object);
 }

@@ -3,13 +3,25 @@
 #include <cstddef>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <vector>
 
 #include "engine/Log.h"
 #include "net/PacketCodec.h"
 #include "net/TCPBasePacket.h"
 
+namespace wire {
+template <class M>
+struct IsList : std::false_type {};
+template <class X>
+struct IsList<List8<X>> : std::true_type {};
+template <class X>
+struct IsList<List16<X>> : std::true_type {};
+}  // namespace wire
+
 /// A packet whose members follow `Layout`, a std::tuple of member types in wire order. Observers
-/// read the members by position: `packet->get<0>()`.
+/// read the members by their names in PacketMembers.h: `packet->get<packetMember::Serial::kUserId>()`,
+/// `packet->text<packetMember::State::kPhase>()`.
 template <class Layout>
 class Packet : public TCPBasePacket {
   public:
@@ -26,6 +38,18 @@ class Packet : public TCPBasePacket {
     template <std::size_t I>
     const auto& get() const {
         return std::get<I>(m_members);
+    }
+    /// The string of a text member (its count aside).
+    template <std::size_t I>
+    const std::string& text() const {
+        static_assert(std::is_same_v<std::tuple_element_t<I, Layout>, wire::Text>, "member is not a text");
+        return std::get<I>(m_members).second;
+    }
+    /// The items of a list member (its count aside).
+    template <std::size_t I>
+    const auto& items() const {
+        static_assert(wire::IsList<std::tuple_element_t<I, Layout>>::value, "member is not a list");
+        return std::get<I>(m_members).second;
     }
     Layout& members() { return m_members; }
     const Layout& members() const { return m_members; }

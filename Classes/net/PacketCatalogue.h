@@ -175,169 +175,11 @@
 namespace packetType {
 
 /// A packet's type, the first byte of its frame. Every id outside this set arrives as Unknown.
+/// The enumerators are made from the catalogue, so name and value cannot disagree with it.
 enum type : unsigned char {
-    Unknown = 0,
-    Type1 = 1,
-    Type2 = 2,
-    CommonError = 3,
-    Type4 = 4,
-    Ping = 5,
-    Serial = 6,
-    Quit = 7,
-    AuthOK = 8,
-    AuthRefused = 9,
-    Login = 10,
-    AuthRequest = 11,
-    Type12 = 12,
-    Type13 = 13,
-    Type14 = 14,
-    Type15 = 15,
-    Type16 = 16,
-    Auth = 25,
-    Seats = 50,
-    Type51 = 51,
-    Message = 52,
-    Error = 53,
-    Position = 54,
-    Type55 = 55,
-    Type56 = 56,
-    Fold = 57,
-    State = 58,
-    Win = 59,
-    Type60 = 60,
-    PlayerCards = 61,
-    BoardCards = 62,
-    Type63 = 63,
-    PlayerChips = 64,
-    Check = 65,
-    Start = 66,
-    InGame = 67,
-    Call = 68,
-    Raise = 69,
-    Dealer = 70,
-    TableJoin = 71,
-    TableSelect = 72,
-    Table = 73,
-    TableList = 74,
-    Sit = 75,
-    Type76 = 76,
-    Type77 = 77,
-    TimeoutNotice = 78,
-    Seat = 79,
-    TableMove = 80,
-    PlayerLeave = 81,
-    SitOut = 82,
-    TableQuit = 83,
-    BuyIn = 84,
-    Rebuy = 85,
-    Chat = 86,
-    PlayerInfo = 87,
-    PlayerArrive = 88,
-    HandSelect = 89,
-    Type90 = 90,
-    HandSelectAll = 91,
-    Type92 = 92,
-    GetUserInfo = 93,
-    Ante = 94,
-    Blind = 95,
-    WaitBigBlind = 96,
-    AutoBlindAnte = 97,
-    NoAutoBlindAnte = 98,
-    Type99 = 99,
-    BlindRequest = 100,
-    AnteRequest = 101,
-    Type102 = 102,
-    Type103 = 103,
-    StreamMode = 104,
-    BatchMode = 105,
-    LookCards = 106,
-    TableRequestPlayersList = 107,
-    Type108 = 108,
-    Type109 = 109,
-    GetPersonalInfo = 110,
-    TourneySelect = 111,
-    Tourney = 112,
-    TourneyInfo = 113,
-    TourneyList = 114,
-    TourneyRequestPlayersList = 115,
-    TourneyRegister = 116,
-    TourneyUnregister = 117,
-    Type118 = 118,
-    Type119 = 119,
-    Type120 = 120,
-    Type121 = 121,
-    Type122 = 122,
-    GetPlayerInfo = 123,
-    Type124 = 124,
-    SetRole = 125,
-    ReadyToPlay = 126,
-    ProcessingHand = 127,
-    Type128 = 128,
-    AutoMuck = 129,
-    MuckAccept = 130,
-    MuckDeny = 131,
-    CashIn = 132,
-    Type133 = 133,
-    Type134 = 134,
-    Type135 = 135,
-    Type136 = 136,
-    TourneyRank = 137,
-    Type138 = 138,
-    GetPlayerImage = 139,
-    Type140 = 140,
-    Type141 = 141,
-    PokerExplain = 142,
-    Type143 = 143,
-    Type144 = 144,
-    BuyInLimits = 145,
-    Type146 = 146,
-    Type147 = 147,
-    GetTourneyManager = 148,
-    Type149 = 149,
-    PokerAutoPlay = 150,
-    Type151 = 151,
-    Type152 = 152,
-    SetLocale = 153,
-    Type154 = 154,
-    Type155 = 155,
-    TourneyStart = 156,
-    GetTourneyPlayerStats = 157,
-    Type158 = 158,
-    TourneyCancel = 159,
-    StateInformation = 160,
-    Type161 = 161,
-    TourneyRebuy = 162,
-    Type163 = 163,
-    TablePicker = 165,
-    Type166 = 166,
-    Type167 = 167,
-    Type168 = 168,
-    Type169 = 169,
-    Type170 = 170,
-    Type171 = 171,
-    Type173 = 173,
-    Type174 = 174,
-    Type175 = 175,
-    Type176 = 176,
-    Type177 = 177,
-    Type178 = 178,
-    Type179 = 179,
-    ChipsPotReset = 180,
-    Type181 = 181,
-    Type182 = 182,
-    Type184 = 184,
-    Type187 = 187,
-    Type188 = 188,
-    Type189 = 189,
-    Type190 = 190,
-    Type197 = 197,
-    Type198 = 198,
-    Type199 = 199,
-    SitOutNextTurn = 201,
-    Type204 = 204,
-    Type205 = 205,
-    Type209 = 209,
-    Type210 = 210,
+#define ZELVARO_PACKET_ENUMERATOR(id, name, direction, layoutName) name = id,
+    ZELVARO_FOR_EACH_PACKET_TYPE(ZELVARO_PACKET_ENUMERATOR)
+#undef ZELVARO_PACKET_ENUMERATOR
 };
 
 /// Which way a type travels.
@@ -402,21 +244,38 @@ using U32x2_U8_List8U32 = std::tuple<u32, u32, u8, List8<u32>>;
 using List8U32_U8 = std::tuple<List8<u32>, u8>;
 }  // namespace layout
 
-/// The layout of a registered type, as `LayoutOf<packetType::Fold>::type`.
+/// The layout and direction of a registered type, as `LayoutOf<packetType::Fold>::type`.
 template <type T>
 struct LayoutOf;
-#define ZELVARO_PACKET_LAYOUT_OF(id, name, direction, layoutName) \
-    template <>                                                  \
-    struct LayoutOf<name> {                                      \
-        using type = layout::layoutName;                         \
+#define ZELVARO_PACKET_LAYOUT_OF(id, name, dir, layoutName) \
+    template <>                                            \
+    struct LayoutOf<name> {                                \
+        using type = layout::layoutName;                   \
+        static constexpr Direction direction = dir;        \
     };
 ZELVARO_FOR_EACH_PACKET_TYPE(ZELVARO_PACKET_LAYOUT_OF)
 #undef ZELVARO_PACKET_LAYOUT_OF
+
+/// Whether the client observes packets of the type when they arrive (In or Both).
+template <type T>
+inline constexpr bool kIsReceived = LayoutOf<T>::direction == In || LayoutOf<T>::direction == Both;
 
 /// The number of registered types.
 #define ZELVARO_PACKET_COUNT_ONE(id, name, direction, layoutName) +1
 inline constexpr int kRegisteredCount = 0 ZELVARO_FOR_EACH_PACKET_TYPE(ZELVARO_PACKET_COUNT_ONE);
 #undef ZELVARO_PACKET_COUNT_ONE
+
+/// The catalogue lists each id once, in ascending order (an id listed twice would make two
+/// enumerators of one value).
+#define ZELVARO_PACKET_ID(id, name, direction, layoutName) id,
+inline constexpr int kRegisteredIds[] = {ZELVARO_FOR_EACH_PACKET_TYPE(ZELVARO_PACKET_ID)};
+#undef ZELVARO_PACKET_ID
+constexpr bool idsAscend() {
+    for (int i = 1; i < kRegisteredCount; ++i)
+        if (kRegisteredIds[i - 1] >= kRegisteredIds[i]) return false;
+    return kRegisteredIds[kRegisteredCount - 1] <= 255;
+}
+static_assert(idsAscend(), "packet ids must be listed once each, ascending, within one byte");
 
 }  // namespace packetType
 // clang-format on

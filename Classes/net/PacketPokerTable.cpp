@@ -24,7 +24,7 @@ void readPair(const std::string& part, unsigned long long& first, unsigned long 
 void PacketPokerTable::parseBettingStructure(unsigned long long& smallBlind, unsigned long long& bigBlind,
                                              unsigned long long& minBuyIn,
                                              unsigned long long& maxBuyIn) const {
-    parseBettingStructure(get<kBettingStructure>().second, smallBlind, bigBlind, minBuyIn, maxBuyIn);
+    parseBettingStructure(text<kBettingStructure>(), smallBlind, bigBlind, minBuyIn, maxBuyIn);
 }
 
 void PacketPokerTable::parseBettingStructure(const std::string& text, unsigned long long& smallBlind,

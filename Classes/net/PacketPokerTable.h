@@ -1,14 +1,15 @@
 #pragma once
 
 #include "net/Packet.h"
+#include "net/PacketMembers.h"
 
 /// A table of the game server (packet type 73): its id first, a flag for a table with players as
 /// the sixth member, and its betting structure, "small-big_min-max", as the third text.
 class PacketPokerTable : public Packet<packetType::LayoutOf<packetType::Table>::type> {
   public:
-    static constexpr std::size_t kTableId = 0;
-    static constexpr std::size_t kHasPlayers = 5;
-    static constexpr std::size_t kBettingStructure = 13;
+    static constexpr std::size_t kTableId = packetMember::Table::kTableId;
+    static constexpr std::size_t kHasPlayers = packetMember::Table::kHasPlayers;
+    static constexpr std::size_t kBettingStructure = packetMember::Table::kBettingStructure;
 
     explicit PacketPokerTable(packetType::type type) : Packet(type) {}
 

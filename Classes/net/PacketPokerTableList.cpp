@@ -8,7 +8,7 @@
 void PacketPokerTableList::createPacketListFromStructs(std::vector<tableBettingStructure>& out) const {
     out.clear();
     PacketListReport report("table list", packetType::Table);
-    for (const wire::PacketItem& item : get<0>().second) {
+    for (const wire::PacketItem& item : items<packetMember::TableList::kTables>()) {
         if (out.size() >= kMaxChoices) break;
         const auto& [type, count, bytes] = item;
         if (type != packetType::Table) {
@@ -25,7 +25,9 @@ void PacketPokerTableList::createPacketListFromStructs(std::vector<tableBettingS
         out.push_back(std::move(entry));
     }
     std::stable_sort(out.begin(), out.end(), sortBySmallBlind);
-    if (!m_reported) report.log(get<0>().first, get<0>().second.size());
+    if (!m_reported)
+        report.log(get<packetMember::TableList::kTables>().first,
+                   items<packetMember::TableList::kTables>().size());
     m_reported = true;
 }
 

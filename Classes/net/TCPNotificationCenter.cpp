@@ -1,7 +1,5 @@
 #include "net/TCPNotificationCenter.h"
 
-#include "engine/Ref.h"
-#include "frame/MainThreadCall.h"
 #include "net/TCPBasePacket.h"
 
 TCPNotificationCenter* TCPNotificationCenter::sharedNotificationCenter() {
@@ -23,15 +21,9 @@ void TCPNotificationCenter::removeObserverForPacket(engine::Ref* target, packetT
 }
 
 void TCPNotificationCenter::postNotificationPacket(TCPBasePacket* packet) {
-    // The call owns the handed-over reference; it goes when the call has run, or with the call.
-    auto owned = engine::RefPtr<TCPBasePacket>::adopt(packet);
-    MainThreadCall::post([this, owned = std::move(owned)]() mutable {
-        if (!owned) return;
-        postNotification(packetNotificationName(owned->getType()), owned.get());
-        owned.reset();
-    });
+    postOnMainThread(packet ? packetNotificationName(packet->getType()) : std::string(), packet);
 }
 
 void TCPNotificationCenter::postNotificationIdentifier(const char* name) {
-    MainThreadCall::post([this, name] { postNotification(name); });
+    postOnMainThread(name);
 }

@@ -2,31 +2,10 @@
 
 #include <algorithm>
 
-#include "net/Packet.h"
-#include "net/PacketPokerTable.h"
-#include "net/PacketPokerTableList.h"
-#include "net/PacketPokerTourneyList.h"
+#include "net/PacketClass.h"
 #include "net/TCPNotificationCenter.h"
 
 namespace {
-
-// The class a type's packets are made of: the plain layout class, or one that adds operations.
-template <int Id, class Layout>
-struct PacketClass {
-    using type = Packet<Layout>;
-};
-template <class Layout>
-struct PacketClass<packetType::Table, Layout> {
-    using type = PacketPokerTable;
-};
-template <class Layout>
-struct PacketClass<packetType::TableList, Layout> {
-    using type = PacketPokerTableList;
-};
-template <class Layout>
-struct PacketClass<packetType::TourneyList, Layout> {
-    using type = PacketPokerTourneyList;
-};
 
 template <class Class>
 TCPBasePacket* createEmpty(packetType::type type) {
@@ -58,8 +37,8 @@ const TCPPacketFactory::Dictionary& TCPPacketFactory::dictionary() {
     static const Dictionary maps = [] {
         Dictionary d;
 #define ZELVARO_REGISTER_PACKET(id, name, direction, layoutName)                               \
-    d.emptyCreators[id] = &createEmpty<PacketClass<id, packetType::layout::layoutName>::type>; \
-    d.payloadCreators[id] = &createFromPayload<PacketClass<id, packetType::layout::layoutName>::type>;
+    d.emptyCreators[id] = &createEmpty<packetType::ClassOf<packetType::name>::type>; \
+    d.payloadCreators[id] = &createFromPayload<packetType::ClassOf<packetType::name>::type>;
         ZELVARO_FOR_EACH_PACKET_TYPE(ZELVARO_REGISTER_PACKET)
 #undef ZELVARO_REGISTER_PACKET
         return d;

@@ -1,24 +1,11 @@
 #include "rest/RestNotificationCenter.h"
 
-#include "engine/ProtectedStorage.h"
-#include "frame/MainThreadCall.h"
 #include "frame/SessionValues.h"
 #include "records/RestAuthToken.h"
 #include "records/RestJabberInfo.h"
 #include "records/RestShopCategories.h"
 #include "records/RestShopItemList.h"
-#include "rest/RestPreParse.h"
-
-namespace {
-
-// A 409 login falls back on the keys an earlier login stored.
-bool storedLoginKeysPresent() {
-    auto& storage = engine::ProtectedStorage::getInstance();
-    return !storage.getStringForKey("UserDefaultAuthKey").empty() &&
-           !storage.getStringForKey("UserDefaultSessionKey").empty();
-}
-
-}  // namespace
+#include "rest/RestLoginConflict.h"
 
 RestNotificationCenter* RestNotificationCenter::sharedNotificationCenter() {
     static RestNotificationCenter* instance = new RestNotificationCenter();
@@ -52,21 +39,23 @@ void RestNotificationCenter::removeObserverForGetType(engine::Ref* target, getTy
 }
 
 void RestNotificationCenter::postPostNotification(RestDelivery delivery) {
-    MainThreadCall::post(
-        [this, delivery = std::move(delivery)]() mutable { internalPostNotificationPostPacket(delivery); });
+    // The delivery carries the result's reference itself.
+    handOff(nullptr, [this, delivery = std::move(delivery)](engine::Ref*) mutable {
+        internalPostNotificationPostPacket(delivery);
+    });
 }
 
 void RestNotificationCenter::postGetNotification(RestDelivery delivery) {
-    MainThreadCall::post(
-        [this, delivery = std::move(delivery)]() mutable { internalPostNotificationGetPacket(delivery); });
+    handOff(nullptr, [this, delivery = std::move(delivery)](engine::Ref*) mutable {
+        internalPostNotificationGetPacket(delivery);
+    });
 }
 
 void RestNotificationCenter::internalPostNotificationPostPacket(RestDelivery& delivery) {
     delivery.kind = "Post";
     const int n = delivery.number;
     if ((n == postType::Login || n == postType::RegisterGuest) && delivery.result) {
-        preParse::settleConflictLogin(static_cast<RestAuthToken&>(*delivery.result),
-                                      storedLoginKeysPresent());
+        RestLoginConflict::settle(static_cast<RestAuthToken&>(*delivery.result));
     }
     deliver(delivery);
 }
@@ -104,8 +93,7 @@ void RestNotificationCenter::internalPostNotificationGetPacket(RestDelivery& del
             if (result) session->jabberInfo = static_cast<RestJabberInfo*>(result);
             break;
         case getType::FacebookLogin:
-            if (result)
-                preParse::settleConflictLogin(static_cast<RestAuthToken&>(*result), storedLoginKeysPresent());
+            if (result) RestLoginConflict::settle(static_cast<RestAuthToken&>(*result));
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/RestJson.h"
+#include "rest/RestLoginConflict.h"
 #include "rest/RestParse.h"
 
 namespace preParse {
@@ -83,14 +84,9 @@ Result<RestAuthToken> preParseLogin(std::string_view reply) {
         result->success = true;
     } else {
         parse::parseErrorCode(result->error, *object);
-        result->success = result->error.code == 409;
+        result->success = RestLoginConflict::isConflict(*result);
     }
     return result;
-}
-
-void settleConflictLogin(RestAuthToken& result, bool storedKeysPresent) {
-    if (result.success && result.error.code == 409 && result.token.auth_key.empty() && !storedKeysPresent)
-        result.success = false;
 }
 
 Result<RestUser> preParseInfo(std::string_view reply) {

@@ -29,11 +29,8 @@ using Result = engine::RefPtr<T>;
 /// Plain POST replies: success exactly when the object's "code" is 200.
 Result<RestStatusObject> postParseForSuccess(std::string_view reply);
 /// Login, guest registration and social-network login: success when "auth_key" is present, or
-/// when the error code is 409 (see settleConflictLogin).
+/// when the reply is the login conflict (RestLoginConflict, which settles it on the main thread).
 Result<RestAuthToken> preParseLogin(std::string_view reply);
-/// A 409 login falls back on the keys stored by an earlier login; without them it is a failure
-/// with the server's message. Called on the main thread, where the stored keys can be read.
-void settleConflictLogin(RestAuthToken& result, bool storedKeysPresent);
 Result<RestUser> preParseInfo(std::string_view reply);
 Result<RestUserLevel> preParseLevel(std::string_view reply);
 Result<RestUserStats> preParseStats(std::string_view reply);

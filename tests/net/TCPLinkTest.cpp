@@ -3,6 +3,7 @@
 #include "LinkTestSupport.h"
 #include "engine/Log.h"
 #include "net/Packet.h"
+#include "net/PacketMembers.h"
 #include "net/TCPCommunication.h"
 
 namespace nettest {
@@ -39,7 +40,7 @@ TEST_F(TCPLinkTest, GreetingAndFramesInOneReadAreAllHandled) {
               (std::vector<std::string>{"TCPConnectNotification", "Packet6", "Packet5", "Packet0"}));
     auto* serial = dynamic_cast<PacketOf<packetType::Serial>*>(recorder->objects[1].get());
     ASSERT_NE(serial, nullptr);
-    EXPECT_EQ(serial->get<0>(), 7u);
+    EXPECT_EQ(serial->get<packetMember::Serial::kUserId>(), 7u);
     auto* unknown = dynamic_cast<TCPBasePacket*>(recorder->objects[3].get());
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(std::string(unknown->getRawBytes(), unknown->getLength()), "xyz");
@@ -57,7 +58,7 @@ TEST_F(TCPLinkTest, AFrameSplitAtEveryByteArrivesWhole) {
     ASSERT_TRUE(waitUntil([&] { return recorder->count("Packet58") == 1; }));
     auto* p = dynamic_cast<PacketOf<packetType::State>*>(recorder->objects.back().get());
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->get<2>().second, "flop");
+    EXPECT_EQ(p->text<packetMember::State::kPhase>(), "flop");
 }
 
 TEST_F(TCPLinkTest, TheLargestFrameArrivesOverManyReads) {
@@ -69,7 +70,7 @@ TEST_F(TCPLinkTest, TheLargestFrameArrivesOverManyReads) {
     auto* p = dynamic_cast<PacketOf<packetType::Type1>*>(recorder->objects.back().get());
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getLength(), 65535u);
-    EXPECT_EQ(p->get<0>().second, text);
+    EXPECT_EQ(p->text<0>(), text);
 }
 
 TEST_F(TCPLinkTest, WrongGreetingEndsTheConnectionWithALogLineAndReconnects) {
@@ -99,7 +100,7 @@ TEST_F(TCPLinkTest, ServerCloseIsReportedAndTheLinkReconnectsWithACleanStream) {
     ASSERT_TRUE(waitUntil([&] { return recorder->count("Packet50") == 1; }));
     auto* seats = dynamic_cast<PacketOf<packetType::Seats>*>(recorder->objects.back().get());
     ASSERT_NE(seats, nullptr);
-    EXPECT_EQ(seats->get<0>().second, (std::vector<unsigned>{7, 9}));
+    EXPECT_EQ(seats->items<packetMember::Seats::kSerials>(), (std::vector<unsigned>{7, 9}));
     EXPECT_EQ(recorder->count(TCPNotificationCenter::kConnectNotification), 2);
 }
 

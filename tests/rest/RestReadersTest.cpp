@@ -6,6 +6,7 @@
 
 #include "frame/RestJson.h"
 #include "rest/RestParse.h"
+#include "rest/RestLoginConflict.h"
 #include "rest/RestPreParse.h"
 
 namespace {
@@ -111,14 +112,14 @@ TEST(RestReaders, LoginTokenAndConflict) {
     auto conflict = preParseLogin(R"({"code":409,"message":"Already logged in"})");
     EXPECT_TRUE(conflict->success);
     EXPECT_TRUE(conflict->token.auth_key.empty());
-    settleConflictLogin(*conflict, true);
+    RestLoginConflict::settle(*conflict, true);
     EXPECT_TRUE(conflict->success);
-    settleConflictLogin(*conflict, false);
+    RestLoginConflict::settle(*conflict, false);
     EXPECT_FALSE(conflict->success);
     EXPECT_EQ(conflict->error.code, 409);
     EXPECT_EQ(conflict->error.message, "Already logged in");
     // A reply with a key is never undone.
-    settleConflictLogin(*ok, false);
+    RestLoginConflict::settle(*ok, false);
     EXPECT_TRUE(ok->success);
 }
 
