@@ -6,6 +6,8 @@
 #include "ChatTestSupport.h"
 #include "chat/ParseXMPP.h"
 #include "chat/XMPPChatMessage.h"
+#include "chat/XMPPJoinMesMessage.h"
+#include "chat/XMPPRewardMessage.h"
 #include "chat/XMPPMoneyUpdate.h"
 #include "chat/XMPPNotificationCenter.h"
 
@@ -88,4 +90,32 @@ TEST_F(XMPPNotificationCenterTest, RemovedObserversHearNothingMore) {
     parseXMPP::parseChatMessage("1%a%2", "still here");
     frame();
     EXPECT_EQ(recorder->names, (std::vector<std::string>{"XMPP8"}));
+}
+
+TEST_F(XMPPNotificationCenterTest, TypedObserversGetTheMessageClassOfTheirKind) {
+    auto* centre = XMPPNotificationCenter::sharedNotificationCenter();
+    std::vector<std::string> seen;
+    centre->observe<xmppType::JoinMe>(recorder.get(), [&](XMPPJoinMesMessage* message) {
+        seen.push_back("join " + message->body.buddyname + " at " + std::to_string(message->body.table));
+    });
+    centre->observe<xmppType::TableChat>(recorder.get(),
+                                         [&](XMPPChatMessage* line) { seen.push_back("line " + line->body.text); });
+    std::thread reader([] {
+        parseXMPP::parseXMPPMessage(R"({"type":"joinMe","content":{"table":3,"buddyname":"ana"}})");
+        parseXMPP::parseChatMessage("42%ace%7", "gg");
+    });
+    reader.join();
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"join ana at 3", "line gg"}));
+}
+
+TEST_F(XMPPNotificationCenterTest, ATypedObserverIsNotHandedAnObjectOfAnotherClass) {
+    std::atomic<int> destroyed{0};
+    int rewards = 0;
+    auto* centre = XMPPNotificationCenter::sharedNotificationCenter();
+    centre->observe<xmppType::Reward>(recorder.get(), [&](XMPPRewardMessage*) { ++rewards; });
+    centre->postNotificationPacket(new Probe(destroyed), xmppType::Reward);
+    frame();
+    EXPECT_EQ(rewards, 0);
+    EXPECT_EQ(destroyed, 1) << "released all the same";
 }

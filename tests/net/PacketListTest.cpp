@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/Ref.h"
+#include "net/PacketMembers.h"
 #include "net/PacketPokerTable.h"
 #include "net/PacketPokerTableList.h"
 #include "net/PacketPokerTourneyList.h"
@@ -47,23 +48,24 @@ TEST(BettingStructure, ReadsBlindsAndLimits) {
 // A table packet's payload with the given id and betting structure; other members zero or empty.
 std::string tablePayload(unsigned id, const std::string& structure) {
     PacketPokerTable table(packetType::Table);
-    table.get<0>() = id;
-    table.setText<13>(structure);
+    table.get<packetMember::Table::kTableId>() = id;
+    table.setText<packetMember::Table::kBettingStructure>(structure);
     table.createMessageFromStruct();
     return std::string(table.getRawBytes() + 3, table.getLength() - 3);
 }
 
 std::string tourneyPayload(unsigned id) {
     PacketOf<packetType::Tourney> t(packetType::Tourney);
-    t.get<0>() = id;
-    t.get<2>() = 100;
-    t.get<3>() = 10;
-    t.get<4>() = 1700000000;
-    t.get<5>() = 6;
-    t.get<8>() = 9;
-    t.get<9>() = 4;
-    t.setText<14>("first");
-    t.setText<17>("Sunday");
+    using Member = packetMember::Tourney;
+    t.get<Member::kTourneyId>() = id;
+    t.get<Member::kBuyIn>() = 100;
+    t.get<Member::kFee>() = 10;
+    t.get<Member::kStartTime>() = 1700000000;
+    t.get<Member::kRebuyPeriod>() = 6;
+    t.get<Member::kMaxPlayers>() = 9;
+    t.get<Member::kRegisteredPlayers>() = 4;
+    t.setText<Member::kFirstText>("first");
+    t.setText<Member::kTitle>("Sunday");
     t.createMessageFromStruct();
     return std::string(t.getRawBytes() + 3, t.getLength() - 3);
 }
@@ -73,11 +75,11 @@ template <class ListClass>
 engine::RefPtr<ListClass> listOf(packetType::type type,
                                  const std::vector<std::pair<int, std::string>>& items) {
     PacketOf<packetType::TableList> out(type);
-    out.get<0>().first = static_cast<wire::u16>(items.size());
+    auto& list = out.get<packetMember::TableList::kTables>();
+    list.first = static_cast<wire::u16>(items.size());
     for (const auto& [itemType, payload] : items)
-        out.get<0>().second.emplace_back(itemType, payload.size(),
-                                         std::vector<char>(payload.begin(), payload.end()));
-    out.get<1>() = 1;
+        list.second.emplace_back(itemType, payload.size(), std::vector<char>(payload.begin(), payload.end()));
+    out.get<packetMember::TableList::kMember1>() = 1;
     EXPECT_TRUE(out.createMessageFromStruct());
     auto* p = TCPPacketFactory::sharedTCPPacketFactory()->createPacketOfTypeWithMessage(
         type, out.getRawBytes() + 3, out.getLength() - 3);
@@ -97,7 +99,7 @@ TEST(TableList, DistinctStructuresSortedBySmallBlindKeepingListOrder) {
     list->createPacketListFromStructs(out);
     ASSERT_EQ(out.size(), 4u);
     std::vector<unsigned> ids;
-    for (const auto& e : out) ids.push_back(e.table->get<0>());
+    for (const auto& e : out) ids.push_back(e.table->get<packetMember::Table::kTableId>());
     EXPECT_EQ(ids, (std::vector<unsigned>{2, 5, 1, 3}));  // the duplicate keeps the first table
     EXPECT_EQ(out[2].maxBuyIn, 1000u);
     EXPECT_EQ(out[3].maxBuyIn, 2000u);
@@ -117,7 +119,7 @@ TEST(TableList, AtMostTheFirstHundredDistinctStructures) {
     ASSERT_EQ(out.size(), 100u);
     EXPECT_EQ(out.front().smallBlind, 901u);
     EXPECT_EQ(out.back().smallBlind, 1000u);
-    EXPECT_EQ(out.back().table->get<0>(), 0u);
+    EXPECT_EQ(out.back().table->get<packetMember::Table::kTableId>(), 0u);
 }
 
 TEST(TourneyList, FirstHundredInListOrderWithTheirFields) {

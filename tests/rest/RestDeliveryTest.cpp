@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FrameLoop.h"
@@ -10,6 +11,7 @@
 #include "records/RestAuthToken.h"
 #include "records/RestJabberInfo.h"
 #include "records/RestStatusObject.h"
+#include "records/RestUser.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
 
@@ -180,6 +182,56 @@ TEST_F(RestDeliveryTest, AConflictLoginSucceedsOnlyWithStoredKeys) {
     EXPECT_TRUE(static_cast<RestAuthToken*>(o->received[1].get())->success);
     storage.removeKey("UserDefaultAuthKey");
     storage.removeKey("UserDefaultSessionKey");
+}
+
+// A screen that takes the login and the player's record as their own classes.
+class TypedObserver : public engine::Ref {
+  public:
+    void receivedLogin(RestAuthToken* token) { logins.push_back(token->token.auth_key); }
+    std::vector<std::string> logins;
+};
+
+TEST_F(RestDeliveryTest, TypedObserversGetTheResultClassOfTheirKind) {
+    auto o = engine::RefPtr<TypedObserver>::adopt(new TypedObserver());
+    std::string name;
+    center->observe<postType::Login>(o.get(), &TypedObserver::receivedLogin);
+    center->observe<getType::UserInfo>(o.get(), [&](RestUser* user) { name = user->user.username; });
+    replyPost(postType::Login, R"({"auth_key":"A","session_id":"S","user_id":9})");
+    replyGet(getType::UserInfo, R"({"id":1,"username":"ana"})");
+    frames(1);
+    EXPECT_EQ(o->logins, std::vector<std::string>{"A"});
+    EXPECT_EQ(name, "ana");
+
+    center->removeObserverForPostType(o.get(), postType::Login);
+    replyPost(postType::Login, R"({"auth_key":"B"})");
+    frames(1);
+    EXPECT_EQ(o->logins.size(), 1u);
+    center->removeAllObservers(o.get());
+}
+
+// Every kind that is delivered reaches a typed observer of its kind: the class the reply reader
+// makes is the class the centre promises.
+template <class Kind, class Reply, int... K>
+int deliveredAsTheirClass(RestNotificationCenter* center, engine::Ref* target, Reply reply,
+                          std::integer_sequence<int, K...>) {
+    int reached = 0;
+    (center->observe<static_cast<Kind>(K)>(target, [&reached](auto*) { ++reached; }), ...);
+    (reply(static_cast<Kind>(K)), ...);
+    for (int i = 0; i < 2; ++i) engine::Director::getInstance()->mainLoop(kFrame);
+    center->removeAllObservers(target);
+    return reached;
+}
+
+TEST_F(RestDeliveryTest, EveryKindIsDeliveredAsTheClassItsTypedObserversExpect) {
+    auto target = engine::RefPtr<TypedObserver>::adopt(new TypedObserver());
+    const int posts = deliveredAsTheirClass<postType::type>(
+        center, target.get(), [this](postType::type t) { replyPost(t, "{}"); },
+        std::make_integer_sequence<int, postType::UpdatePushTags + 1>());
+    EXPECT_EQ(posts, postType::UpdatePushTags) << "every POST kind but the logout";
+    const int gets = deliveredAsTheirClass<getType::type>(
+        center, target.get(), [this](getType::type t) { replyGet(t, "{}"); },
+        std::make_integer_sequence<int, getType::FacebookLogin + 1>());
+    EXPECT_EQ(gets, getType::FacebookLogin + 1);
 }
 
 }  // namespace
