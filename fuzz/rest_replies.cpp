@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "frame/RestJson.h"
-#include "rest/RestParse.h"
 #include "rest/RestLoginConflict.h"
+#include "rest/RestParse.h"
 #include "rest/RestPreParse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -81,7 +81,8 @@ void PersistentPacketHandler::registerObservers() {
         schedule_selector(PersistentPacketHandler::checkWifiConnection), this, kSignalCheckInterval,
         engine::kRepeatForever, 0.f, false);
 
-    XMPPNotificationCenter::sharedNotificationCenter()->observe<xmppType::JoinMe>(this, &Self::handleJoinMeMessage);
+    XMPPNotificationCenter::sharedNotificationCenter()->observe<xmppType::JoinMe>(this,
+                                                                                  &Self::handleJoinMeMessage);
 }
 
 void PersistentPacketHandler::receivedTCPSerial(PacketOf<packetType::Serial>* packet) {

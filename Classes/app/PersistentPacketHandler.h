@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "engine/Ref.h"
-#include "net/PacketCatalogue.h"
 #include "net/Packet.h"
+#include "net/PacketCatalogue.h"
 
 class RestAuthToken;
 class RestCommunication;

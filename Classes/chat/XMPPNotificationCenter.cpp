@@ -1,6 +1,5 @@
 #include "chat/XMPPNotificationCenter.h"
 
-
 std::string buildXmppTypeString(int kind) {
     return "XMPP" + std::to_string(kind);
 }

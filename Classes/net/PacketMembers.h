@@ -24,7 +24,6 @@ consteval std::size_t member() {
     return I;
 }
 
-
 struct CommonError {
     static constexpr std::size_t kMessage = member<packetType::CommonError, 0, wire::Text>();
     static constexpr std::size_t kErrorCode = member<packetType::CommonError, 1, wire::u32>();
@@ -277,7 +276,8 @@ struct TourneyInfo {
     static constexpr std::size_t kDescription = member<packetType::TourneyInfo, 19, wire::Text>();
 };
 struct TourneyList {
-    static constexpr std::size_t kTourneys = member<packetType::TourneyList, 0, wire::List16<wire::PacketItem>>();
+    static constexpr std::size_t kTourneys =
+        member<packetType::TourneyList, 0, wire::List16<wire::PacketItem>>();
     static constexpr std::size_t kMember1 = member<packetType::TourneyList, 1, wire::u32>();
     static constexpr std::size_t kMember2 = member<packetType::TourneyList, 2, wire::u32>();
 };

@@ -36,7 +36,7 @@ const TCPPacketFactory::Dictionary& TCPPacketFactory::dictionary() {
     // A function-local static: the first caller fills it, a concurrent one waits.
     static const Dictionary maps = [] {
         Dictionary d;
-#define ZELVARO_REGISTER_PACKET(id, name, direction, layoutName)                               \
+#define ZELVARO_REGISTER_PACKET(id, name, direction, layoutName)                     \
     d.emptyCreators[id] = &createEmpty<packetType::ClassOf<packetType::name>::type>; \
     d.payloadCreators[id] = &createFromPayload<packetType::ClassOf<packetType::name>::type>;
         ZELVARO_FOR_EACH_PACKET_TYPE(ZELVARO_REGISTER_PACKET)

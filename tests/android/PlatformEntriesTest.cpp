@@ -229,7 +229,8 @@ TEST_F(MainThreadOrderTest, AnEntryFromThePlatformThreadKeepsItsPlaceAmongQueued
     MainThreadCall::post([this] { m_handler.received.push_back("result before"); });
     ASSERT_TRUE(JvmTestHost::callEntry("handleIntent", "(Ljava/lang/String;Z)Z",
                                        JvmTestHost::string("table/play"), true));
-    std::thread worker([this] { MainThreadCall::post([this] { m_handler.received.push_back("result after"); }); });
+    std::thread worker(
+        [this] { MainThreadCall::post([this] { m_handler.received.push_back("result after"); }); });
     worker.join();
     zelvaro::test::runFrame();
     EXPECT_EQ(m_handler.received,

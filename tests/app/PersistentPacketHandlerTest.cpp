@@ -118,9 +118,10 @@ TEST_F(PersistentPacketHandlerTest, SerialResetsTheRetryCounterAndWithdrawsThePo
     ASSERT_GE(handler()->getRetryCounter(), 0);
 
     const std::string payload = bytes({0, 0, 1, 0});
-    auto serial = engine::RefPtr<PacketOf<packetType::Serial>>::adopt(static_cast<PacketOf<packetType::Serial>*>(
-        TCPPacketFactory::sharedTCPPacketFactory()->createPacketOfTypeWithMessage(packetType::Serial,
-                                                                                  payload.data(), 4)));
+    auto serial =
+        engine::RefPtr<PacketOf<packetType::Serial>>::adopt(static_cast<PacketOf<packetType::Serial>*>(
+            TCPPacketFactory::sharedTCPPacketFactory()->createPacketOfTypeWithMessage(packetType::Serial,
+                                                                                      payload.data(), 4)));
     handlerObject->receivedTCPSerial(serial.get());
     EXPECT_EQ(handler()->getRetryCounter(), -1);
     EXPECT_EQ(SessionValues::sharedSessionValues()->userId, 256u);

@@ -248,8 +248,9 @@ TEST_F(XMPPConnectionTest, ChatLinesTravelBothWaysAndReachTheChatManager) {
     ChatManager chat;  // fed as the game logic's handler feeds it
     auto feeder = XMPPRecorder::make();
     XMPPNotificationCenter::sharedNotificationCenter()->observe<xmppType::TableChat>(
-        feeder.get(),
-        [&chat](XMPPChatMessage* line) { chat.addMessageToHistory(nullptr, line->body.name, line->body.text); });
+        feeder.get(), [&chat](XMPPChatMessage* line) {
+            chat.addMessageToHistory(nullptr, line->body.name, line->body.text);
+        });
     joinAndWait(20);
     chat.setSender([this](const std::string& text) { link->sendChat(text); });
     chat.sendChatMessage("gg \\o/\n");

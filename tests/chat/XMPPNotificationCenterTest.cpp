@@ -7,9 +7,9 @@
 #include "chat/ParseXMPP.h"
 #include "chat/XMPPChatMessage.h"
 #include "chat/XMPPJoinMesMessage.h"
-#include "chat/XMPPRewardMessage.h"
 #include "chat/XMPPMoneyUpdate.h"
 #include "chat/XMPPNotificationCenter.h"
+#include "chat/XMPPRewardMessage.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ TEST_F(XMPPNotificationCenterTest, TypedObserversGetTheMessageClassOfTheirKind) 
     centre->observe<xmppType::JoinMe>(recorder.get(), [&](XMPPJoinMesMessage* message) {
         seen.push_back("join " + message->body.buddyname + " at " + std::to_string(message->body.table));
     });
-    centre->observe<xmppType::TableChat>(recorder.get(),
-                                         [&](XMPPChatMessage* line) { seen.push_back("line " + line->body.text); });
+    centre->observe<xmppType::TableChat>(
+        recorder.get(), [&](XMPPChatMessage* line) { seen.push_back("line " + line->body.text); });
     std::thread reader([] {
         parseXMPP::parseXMPPMessage(R"({"type":"joinMe","content":{"table":3,"buddyname":"ana"}})");
         parseXMPP::parseChatMessage("42%ace%7", "gg");

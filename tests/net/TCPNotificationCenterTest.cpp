@@ -72,13 +72,11 @@ TEST_F(TCPNotificationCenterTest, TypedObserversGetTheirPacketClassFromTheIOThre
 TEST_F(TCPNotificationCenterTest, TheTableAndListTypesArriveAsTheClassesThatAddTheirOperations) {
     Listener* l = listener.get();
     std::vector<PacketPokerTableList::tableBettingStructure> choices;
-    centre->observe<packetType::TableList>(l, [&](PacketPokerTableList* list) {
-        list->createPacketListFromStructs(choices);
-    });
+    centre->observe<packetType::TableList>(
+        l, [&](PacketPokerTableList* list) { list->createPacketListFromStructs(choices); });
     unsigned long long bigBlind = 0, unused = 0;
-    centre->observe<packetType::Table>(l, [&](PacketPokerTable* table) {
-        table->parseBettingStructure(unused, bigBlind, unused, unused);
-    });
+    centre->observe<packetType::Table>(
+        l, [&](PacketPokerTable* table) { table->parseBettingStructure(unused, bigBlind, unused, unused); });
     PacketPokerTable built(packetType::Table);
     built.get<packetMember::Table::kTableId>() = 9;
     ASSERT_TRUE(built.setText<packetMember::Table::kBettingStructure>("5-10_100-1000"));
@@ -106,7 +104,8 @@ TEST_F(TCPNotificationCenterTest, TypedAndPlainObserversShareTheRulesOfTheCentre
     centre->observe<packetType::Serial>(l, [&](PacketOf<packetType::Serial>*) { order.push_back("twice"); });
     receive(packetType::Serial, bytes({0, 0, 0, 1}));
     zelvaro::test::runFrame();
-    EXPECT_EQ(order, (std::vector<std::string>{"plain", "typed"})) << "registration order; a second one ignored";
+    EXPECT_EQ(order, (std::vector<std::string>{"plain", "typed"}))
+        << "registration order; a second one ignored";
 
     centre->removeObserverForPacket(l, packetType::Serial);
     receive(packetType::Serial, bytes({0, 0, 0, 1}));

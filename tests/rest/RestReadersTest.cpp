@@ -5,8 +5,8 @@
 #include <boost/json.hpp>
 
 #include "frame/RestJson.h"
-#include "rest/RestParse.h"
 #include "rest/RestLoginConflict.h"
+#include "rest/RestParse.h"
 #include "rest/RestPreParse.h"
 
 namespace {

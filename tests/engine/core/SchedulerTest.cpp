@@ -1,6 +1,6 @@
 #include <atomic>
-#include <thread>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "CoreTestSupport.h"
