@@ -111,7 +111,7 @@ void AppStartup::startFrameLoop() {
 }
 
 void AppStartup::startMainThreadQueue() {
-    GameNodeActionDistributor::sharedGameNodeActionDistributor();
+    GameNodeActionDistributor::installAsMainThreadQueue();
 }
 
 void AppStartup::registerFonts() {

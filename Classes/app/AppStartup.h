@@ -48,7 +48,8 @@ class AppStartup {
     /// A new empty scene as the running scene, unless one already runs.
     static void startFrameLoop();
     /// The main-thread queue that workers hand their results to: made here, its per-frame step
-    /// scheduled. Every hand-off to the main thread is installed in this one step.
+    /// scheduled, and made the queue of the engine's hand-offs too (the HTTP client, the JNI
+    /// entries). Every hand-off to the main thread is installed in this one step.
     static void startMainThreadQueue();
     /// The four named fonts of the dynamic-font renderer, sized for the content scale factor.
     static void registerFonts();

@@ -12,7 +12,9 @@
 #include "engine/FontRegistry.h"
 #include "engine/NodeLoaderLibrary.h"
 #include "engine/Scene.h"
+#include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
+#include "frame/MainThreadCall.h"
 #include "frame/SessionValues.h"
 #include "net/TCPNotificationCenter.h"
 #include "rest/RestCommunication.h"
@@ -113,6 +115,19 @@ TEST(AppStartup, RunMakesTheSessionObjectsOnceAndRegistersTheLoaders) {
     EXPECT_EQ(AppStartup::sessionHandler(), handler);
     EXPECT_EQ(director->getRunningScene(), scene);
     handler->unregisterObservers();
+}
+
+TEST(AppStartup, RunPutsTheEnginesHandOffsIntoTheActionQueue) {
+    AppStartup::run();
+    auto* director = engine::Director::getInstance();
+    director->mainLoop(1.f / 60.f);
+    std::string order;
+    MainThreadCall::post([&] { order += 'a'; });
+    director->getScheduler()->performFunctionInMainThread([&] { order += 'b'; });
+    MainThreadCall::post([&] { order += 'c'; });
+    director->mainLoop(1.f / 60.f);
+    EXPECT_EQ(order, "abc") << "one queue, in hand-over order";
+    AppStartup::sessionHandler()->unregisterObservers();
 }
 
 TEST(AppStartup, SessionFetchDataAsksTheInstalledClientForInfoThenStats) {
