@@ -174,8 +174,8 @@ TEST(ListPackets, HugeCountsBuildOnlyWhatThePayloadHoldsAndLogOneLine) {
             auto packet = engine::RefPtr<TCPBasePacket>::adopt(factory->createPacketOfTypeWithMessage(
                 type, c.payload.data(), static_cast<unsigned>(c.payload.size())));
             auto* list = static_cast<PacketOf<packetType::TableList>*>(packet.get());
-            EXPECT_EQ(list->get<0>().first, c.announced);
-            EXPECT_EQ(list->get<0>().second.size(), c.held);
+            EXPECT_EQ(list->get<packetMember::TableList::kTables>().first, c.announced);
+            EXPECT_EQ(list->items<packetMember::TableList::kTables>().size(), c.held);
             for (int i = 0; i < 2; ++i) {
                 if (type == packetType::TableList) {
                     std::vector<PacketPokerTableList::tableBettingStructure> out;
