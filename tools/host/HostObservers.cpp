@@ -4,7 +4,10 @@
 #include "chat/XMPPNotificationCenter.h"
 #include "frame/SessionValues.h"
 #include "net/TCPNotificationCenter.h"
-#include "records/RestResult.h"
+#include "records/RestAuthToken.h"
+#include "records/RestJabberInfo.h"
+#include "records/RestPokerServer.h"
+#include "records/RestUser.h"
 #include "rest/RestNotificationCenter.h"
 
 namespace {
@@ -34,20 +37,11 @@ void HostObservers::unregisterAll() {
 
 void HostObservers::observeWebApi() {
     auto* rest = RestNotificationCenter::sharedNotificationCenter();
-    auto keep = [](engine::RefPtr<RestResult>& into) {
-        return [&into](engine::Ref* r) { into = dynamic_cast<RestResult*>(r); };
-    };
-    rest->addObserver(m_target, keep(m_seen.login), RestNotificationCenter::notificationName(postType::Login),
-                      nullptr);
-    rest->addObserver(m_target, keep(m_seen.serverList),
-                      RestNotificationCenter::notificationName(postType::GetPokerServer), nullptr);
-    rest->addObserver(m_target, keep(m_seen.chatLogin),
-                      RestNotificationCenter::notificationName(getType::JabberInfo), nullptr);
-    rest->addObserver(m_target, keep(m_seen.userInfo),
-                      RestNotificationCenter::notificationName(getType::UserInfo), nullptr);
-    rest->addObserver(
-        m_target, [this](engine::Ref*) { m_seen.friendsArrived = true; },
-        RestNotificationCenter::notificationName(getType::Friends), nullptr);
+    rest->observe<postType::Login>(m_target, [this](RestAuthToken* r) { m_seen.login = r; });
+    rest->observe<postType::GetPokerServer>(m_target, [this](RestPokerServer* r) { m_seen.serverList = r; });
+    rest->observe<getType::JabberInfo>(m_target, [this](RestJabberInfo* r) { m_seen.chatLogin = r; });
+    rest->observe<getType::UserInfo>(m_target, [this](RestUser* r) { m_seen.userInfo = r; });
+    rest->observe<getType::Friends>(m_target, [this](auto*) { m_seen.friendsArrived = true; });
 }
 
 void HostObservers::observeGameServer() {
@@ -60,22 +54,17 @@ void HostObservers::observeGameServer() {
                          TCPNotificationCenter::kFailedConnectNotification, nullptr);
     packets->addObserver(m_target, count(m_seen.disconnects), TCPNotificationCenter::kDisconnectNotification,
                          nullptr);
-    const std::pair<packetType::type, bool*> flags[] = {
-        {packetType::Serial, &m_seen.serialSeen},    {packetType::AuthRequest, &m_seen.authRequested},
-        {packetType::AuthOK, &m_seen.authAccepted},  {packetType::AuthRefused, &m_seen.authRefused},
-        {packetType::Type124, &m_seen.roleAnswered},
-    };
-    for (const auto& [type, seen] : flags)
-        packets->addObserver(m_target, flag(*seen), TCPNotificationCenter::packetNotificationName(type),
-                             nullptr);
-    packets->addObserver(
-        m_target,
-        [this](engine::Ref*) {
-            ++m_seen.pings;
-            if (m_seen.authAccepted)
-                m_transcript.line("game server: ping " + std::to_string(m_seen.pings) + " answered");
-        },
-        TCPNotificationCenter::packetNotificationName(packetType::Ping), nullptr);
+    auto seen = [](bool& into) { return [&into](auto*) { into = true; }; };
+    packets->observe<packetType::Serial>(m_target, seen(m_seen.serialSeen));
+    packets->observe<packetType::AuthRequest>(m_target, seen(m_seen.authRequested));
+    packets->observe<packetType::AuthOK>(m_target, seen(m_seen.authAccepted));
+    packets->observe<packetType::AuthRefused>(m_target, seen(m_seen.authRefused));
+    packets->observe<packetType::Type124>(m_target, seen(m_seen.roleAnswered));
+    packets->observe<packetType::Ping>(m_target, [this](auto*) {
+        ++m_seen.pings;
+        if (m_seen.authAccepted)
+            m_transcript.line("game server: ping " + std::to_string(m_seen.pings) + " answered");
+    });
 }
 
 void HostObservers::onAddMessage(const SChatMessage& message) {

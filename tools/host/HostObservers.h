@@ -5,7 +5,10 @@
 #include "Transcript.h"
 #include "chat/ChatDelegate.h"
 #include "engine/Ref.h"
-#include "records/RestResult.h"
+#include "records/RestAuthToken.h"
+#include "records/RestJabberInfo.h"
+#include "records/RestPokerServer.h"
+#include "records/RestUser.h"
 
 /// What the host runner watches of the session, as the screens would: the web-API replies, the
 /// game-server link's notifications and packets, and the chat history. It answers the first line
@@ -15,10 +18,10 @@ class HostObservers : public ChatDelegate {
   public:
     /// What the observers saw so far.
     struct Seen {
-        engine::RefPtr<RestResult> login;
-        engine::RefPtr<RestResult> serverList;
-        engine::RefPtr<RestResult> chatLogin;
-        engine::RefPtr<RestResult> userInfo;
+        engine::RefPtr<RestAuthToken> login;
+        engine::RefPtr<RestPokerServer> serverList;
+        engine::RefPtr<RestJabberInfo> chatLogin;
+        engine::RefPtr<RestUser> userInfo;
         bool friendsArrived = false;
         bool greeted = false;
         int failedConnects = 0;

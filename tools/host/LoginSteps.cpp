@@ -45,7 +45,7 @@ void LoginSteps::add(const std::string& email, const std::string& password) {
 }
 
 Status LoginSteps::login() {
-    auto* reply = dynamic_cast<RestAuthToken*>(m_observers.seen().login.get());
+    auto* reply = m_observers.seen().login.get();
     if (!reply) return Status::Waiting;
     if (!reply->success) {
         m_script.fail("the web API refused the login: " + hostText::error(reply->error));
@@ -65,7 +65,7 @@ Status LoginSteps::login() {
 }
 
 Status LoginSteps::serverLists() {
-    auto* reply = dynamic_cast<RestPokerServer*>(m_observers.seen().serverList.get());
+    auto* reply = m_observers.seen().serverList.get();
     if (!reply) return Status::Waiting;
     if (!reply->success || session()->cashGameServers.empty()) {
         m_script.fail("the web API gave no cash-game server: " + hostText::error(reply->error));
@@ -79,7 +79,7 @@ Status LoginSteps::serverLists() {
 }
 
 Status LoginSteps::chatLoginData() {
-    auto* reply = dynamic_cast<RestJabberInfo*>(m_observers.seen().chatLogin.get());
+    auto* reply = m_observers.seen().chatLogin.get();
     if (!reply) return Status::Waiting;
     if (!reply->success) {
         m_script.fail("the web API gave no chat login data: " + hostText::error(reply->error));
@@ -96,7 +96,7 @@ Status LoginSteps::chatLoginData() {
 }
 
 Status LoginSteps::infoAndFriends() {
-    auto* reply = dynamic_cast<RestUser*>(m_observers.seen().userInfo.get());
+    auto* reply = m_observers.seen().userInfo.get();
     if (!reply || !m_observers.seen().friendsArrived) return Status::Waiting;
     if (!reply->success) {
         m_script.fail("the web API gave no user info: " + hostText::error(reply->error));
