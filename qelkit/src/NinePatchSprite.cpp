@@ -69,7 +69,8 @@ bool NinePatchSprite::parseSpecialFilename(const std::string& name, int& capX, i
     std::string::size_type start = name.find_first_not_of(kDelimiters);
     while (start != std::string::npos) {
         const std::string::size_type end = name.find_first_of(kDelimiters, start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            name.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (startsWith(part, "sx=")) {
             capX = readInt(part.substr(3));
             found = true;

@@ -38,21 +38,21 @@ void shortenByOne(std::string& text) {
 
 }  // namespace
 
-TTFLabelAuto* TTFLabelAuto::create(const std::string& text, const std::string& fontName, float defaultFontSize,
-                                   float minFontSize) {
+TTFLabelAuto* TTFLabelAuto::create(const std::string& text, const std::string& fontName,
+                                   float defaultFontSize, float minFontSize) {
     return create(text, fontName, defaultFontSize, minFontSize, engine::Size(), engine::TextAlignment::Center,
                   engine::VerticalTextAlignment::Top);
 }
 
-TTFLabelAuto* TTFLabelAuto::create(const std::string& text, const std::string& fontName, float defaultFontSize,
-                                   float minFontSize, const engine::Size& dimension,
+TTFLabelAuto* TTFLabelAuto::create(const std::string& text, const std::string& fontName,
+                                   float defaultFontSize, float minFontSize, const engine::Size& dimension,
                                    engine::TextAlignment horizontalAlignment) {
     return create(text, fontName, defaultFontSize, minFontSize, dimension, horizontalAlignment,
                   engine::VerticalTextAlignment::Top);
 }
 
-TTFLabelAuto* TTFLabelAuto::create(const std::string& text, const std::string& fontName, float defaultFontSize,
-                                   float minFontSize, const engine::Size& dimension,
+TTFLabelAuto* TTFLabelAuto::create(const std::string& text, const std::string& fontName,
+                                   float defaultFontSize, float minFontSize, const engine::Size& dimension,
                                    engine::TextAlignment horizontalAlignment,
                                    engine::VerticalTextAlignment verticalAlignment) {
     auto* label = new TTFLabelAuto();
@@ -65,8 +65,8 @@ TTFLabelAuto* TTFLabelAuto::create(const std::string& text, const std::string& f
     return label;
 }
 
-TTFLabelAuto* TTFLabelAuto::create(engine::LabelTTF* label, const std::string& fontName, float defaultFontSize,
-                                   float minFontSize) {
+TTFLabelAuto* TTFLabelAuto::create(engine::LabelTTF* label, const std::string& fontName,
+                                   float defaultFontSize, float minFontSize) {
     if (!label) return create("", fontName, defaultFontSize, minFontSize);
     TTFLabelAuto* fitted =
         create(label->getString(), fontName, defaultFontSize, minFontSize, label->getDimensions(),
@@ -129,7 +129,8 @@ std::string TTFLabelAuto::getString() const {
     return m_label ? m_label->getString() : std::string();
 }
 
-engine::Size TTFLabelAuto::calcStringSize(const std::string& text, float fontSize, const std::string& fontName) {
+engine::Size TTFLabelAuto::calcStringSize(const std::string& text, float fontSize,
+                                          const std::string& fontName) {
     auto* measure = new engine::LabelTTF();
     engine::Size size;
     if (measure->initWithString(text, fontName, fontSize)) size = measure->getContentSize();

@@ -40,7 +40,8 @@ bool TTFOutlineLabel::initWithString(const std::string& text, const std::string&
 
 bool TTFOutlineLabel::initWithString(const std::string& text, const engine::Size& dimensions,
                                      engine::TextAlignment horizontalAlignment, const std::string& fontName,
-                                     float fontSize, float outlineWidth, const engine::Color3B& outlineColor) {
+                                     float fontSize, float outlineWidth,
+                                     const engine::Color3B& outlineColor) {
     const engine::Size box(dimensions.width + 0.25f * fontSize, dimensions.height + 0.5f * fontSize);
     return initWithLabel(engine::LabelTTF::create(text, fontName, fontSize, box, horizontalAlignment),
                          outlineWidth, outlineColor);

@@ -125,17 +125,18 @@ TEST_P(SetsValue, ClampsAndPlacesTheKnob) {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(Cases, SetsValue,
-                         testing::Values(ValueCase{"middle", 0.f, 100.f, 50.f, 50.f, 0.f, true},
-                                         ValueCase{"aboveMaximum", 0.f, 100.f, 150.f, 100.f, 100.f, true},
-                                         ValueCase{"belowMinimum", 0.f, 100.f, -5.f, 0.f, -100.f, true},
-                                         ValueCase{"quarterOfAnOffsetRange", 10.f, 50.f, 20.f, 20.f, -50.f, true},
-                                         ValueCase{"zeroRangeKnobLeft", 50.f, 50.f, 50.f, 50.f, -100.f, true},
-                                         ValueCase{"invertedRangeKnobLeft", 50.f, 10.f, 30.f, 50.f, -100.f, true},
-                                         ValueCase{"notANumberIgnored", 0.f, 100.f, kNaN, 0.f, 0.f, false},
-                                         ValueCase{"infinityIgnored", 0.f, 100.f, kInf, 0.f, 0.f, false},
-                                         ValueCase{"minusInfinityIgnored", 0.f, 100.f, -kInf, 0.f, 0.f, false}),
-                         [](const testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetsValue,
+    testing::Values(ValueCase{"middle", 0.f, 100.f, 50.f, 50.f, 0.f, true},
+                    ValueCase{"aboveMaximum", 0.f, 100.f, 150.f, 100.f, 100.f, true},
+                    ValueCase{"belowMinimum", 0.f, 100.f, -5.f, 0.f, -100.f, true},
+                    ValueCase{"quarterOfAnOffsetRange", 10.f, 50.f, 20.f, 20.f, -50.f, true},
+                    ValueCase{"zeroRangeKnobLeft", 50.f, 50.f, 50.f, 50.f, -100.f, true},
+                    ValueCase{"invertedRangeKnobLeft", 50.f, 10.f, 30.f, 50.f, -100.f, true},
+                    ValueCase{"notANumberIgnored", 0.f, 100.f, kNaN, 0.f, 0.f, false},
+                    ValueCase{"infinityIgnored", 0.f, 100.f, kInf, 0.f, 0.f, false},
+                    ValueCase{"minusInfinityIgnored", 0.f, 100.f, -kInf, 0.f, 0.f, false}),
+    [](const testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 
 TEST_F(CCSliderTest, ValueByXFollowsTheKnobEnabledOrNot) {
     slider->setValueByX(-120.f);

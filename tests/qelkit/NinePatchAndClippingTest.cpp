@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SpecialNameCase{"reversed", "b{sy=3,sx=4}.png", 4, 3, true},
                     SpecialNameCase{"valueMissing", "b{sx=}.png", 0, 0, true},
                     SpecialNameCase{"digitsThenText", "b{sx=7px}.png", 7, 0, true},
-                    SpecialNameCase{"hugeValueClamped", "b{sx=99999999999999999999}.png", 2147483647, 0, true},
+                    SpecialNameCase{"hugeValueClamped", "b{sx=99999999999999999999}.png", 2147483647, 0,
+                                    true},
                     // Caps far past what a fixed work buffer of 512 bytes would hold.
                     SpecialNameCase{"longName", std::string(580, 'n') + "{sx=12,sy=8}.png", 12, 8, true}),
     [](const testing::TestParamInfo<SpecialNameCase>& info) { return info.param.name; });
@@ -125,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Stretch,
 TEST_F(NinePatch, MissingPictureGivesASpriteWithoutPatchesThatCanBeSized) {
     engine::LogCapture log;
     const std::string longName = std::string(600, 'n');
-    for (const std::string& name :
-         {std::string("missing.png"), longName, longName + "{sx=12,sy=8}.png"}) {
+    for (const std::string& name : {std::string("missing.png"), longName, longName + "{sx=12,sy=8}.png"}) {
         SCOPED_TRACE(name.size());
         NinePatchSprite* sprite = NinePatchSprite::ninePatchSpriteWithSpecialFile(name);
         ASSERT_NE(sprite, nullptr);

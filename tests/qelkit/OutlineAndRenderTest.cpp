@@ -39,7 +39,7 @@ class OutlineLabel : public toolkittest::ToolkitTest {
 TEST_F(OutlineLabel, EightCopiesSurroundTheTextAtHalfTheOutlineWidth) {
     TTFOutlineLabel* label = make("abcdefghij");
     ASSERT_NE(label, nullptr);
-    const Point expected[] = {{-2.f, 2.f}, {0.f, 2.f},   {2.f, 2.f},   {2.f, 0.f},
+    const Point expected[] = {{-2.f, 2.f}, {0.f, 2.f},  {2.f, 2.f},   {2.f, 0.f},
                               {2.f, -2.f}, {0.f, -2.f}, {-2.f, -2.f}, {-2.f, 0.f}};
     const auto& copies = label->getCopies();
     ASSERT_EQ(copies.size(), 8u);
@@ -57,8 +57,8 @@ TEST_F(OutlineLabel, EightCopiesSurroundTheTextAtHalfTheOutlineWidth) {
 }
 
 TEST_F(OutlineLabel, BoxedMainLabelLeavesRoomForTheOutline) {
-    TTFOutlineLabel* label = TTFOutlineLabel::labelWithString("ab", Size(100.f, 30.f), engine::TextAlignment::Right,
-                                                              kFont, 20.f, 2.f, kOutline);
+    TTFOutlineLabel* label = TTFOutlineLabel::labelWithString(
+        "ab", Size(100.f, 30.f), engine::TextAlignment::Right, kFont, 20.f, 2.f, kOutline);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getMainLabel()->getDimensions(), Size(105.f, 40.f));
     EXPECT_EQ(label->getMainLabel()->getHorizontalAlignment(), engine::TextAlignment::Right);

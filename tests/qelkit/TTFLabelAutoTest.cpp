@@ -87,17 +87,32 @@ INSTANTIATE_TEST_SUITE_P(
         // Exactly as wide as the box (100) does not fit; 95 at 19 does.
         FitCase{"asWideAsTheBox", 1.25, "abcdefghij", false, {100.f, 30.f}, 19.f, "abcdefghij"},
         // 40 characters are 200 wide at 10: cut at 9, where 22 characters are 99 wide.
-        FitCase{"truncatedBelowTheMinimum", 1.25, std::string(40, 'x'), false, {100.f, 30.f}, 9.f,
+        FitCase{"truncatedBelowTheMinimum",
+                1.25,
+                std::string(40, 'x'),
+                false,
+                {100.f, 30.f},
+                9.f,
                 std::string(19, 'x') + "..."},
         // A zero box never fits and is never cut.
-        FitCase{"zeroBoxShowsWholeText", 1.25, std::string(40, 'x'), false, {0.f, 0.f}, 9.f,
+        FitCase{"zeroBoxShowsWholeText",
+                1.25,
+                std::string(40, 'x'),
+                false,
+                {0.f, 0.f},
+                9.f,
                 std::string(40, 'x')},
         FitCase{"zeroHeightShowsWholeText", 1.25, "abc", false, {100.f, 0.f}, 9.f, "abc"},
         // Four characters that never fit end as "...".
         FitCase{"fourCharactersBecomeEllipsis", 1.25, "abcd", false, {1.f, 30.f}, 9.f, "..."},
         // Three characters or fewer cannot end in "...": shown as they are, and the search ends.
         FitCase{"threeCharactersShownAsTheyAre", 1.25, "abc", false, {1.f, 30.f}, 9.f, "abc"},
-        FitCase{"twoCharactersShownAsTheyAre", 1.25, "\xC3\xBC\xC3\xBC", false, {1.f, 30.f}, 9.f,
+        FitCase{"twoCharactersShownAsTheyAre",
+                1.25,
+                "\xC3\xBC\xC3\xBC",
+                false,
+                {1.f, 30.f},
+                9.f,
                 "\xC3\xBC\xC3\xBC"},
         FitCase{"emptyTextInATinyBox", 1.25, "", false, {1.f, 1.f}, 9.f, ""}),
     [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
@@ -122,8 +137,9 @@ TEST_P(TruncatesText, ByWholeCharacters) {
     EXPECT_EQ(decoded.find(engine::Utf8::kReplacement), std::u32string::npos) << "a sequence was split";
 }
 
-const std::string kMueller = "M\xC3\xBCller-L\xC3\xBC"
-                             "denscheidt";
+const std::string kMueller =
+    "M\xC3\xBCller-L\xC3\xBC"
+    "denscheidt";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TruncatesText,
@@ -145,7 +161,8 @@ TEST_F(TTFLabelAutoTest, FractionalSizesStepByOneAndTruncateOneBelowTheLastTried
     TTFLabelAuto* label = boxed("", Size(100.f, 30.f), 20.5f, 10.f);
     sizes.clear();
     label->setString(std::string(40, 'x'));
-    const std::vector<double> expected = {20.5, 19.5, 18.5, 17.5, 16.5, 15.5, 14.5, 13.5, 12.5, 11.5, 10.5, 9.5};
+    const std::vector<double> expected = {20.5, 19.5, 18.5, 17.5, 16.5, 15.5,
+                                          14.5, 13.5, 12.5, 11.5, 10.5, 9.5};
     EXPECT_EQ(sizes, expected);
     EXPECT_FLOAT_EQ(label->getLabelTTF()->getFontSize(), 9.5f);
 }

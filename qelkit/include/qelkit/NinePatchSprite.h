@@ -19,7 +19,8 @@ class NinePatchSprite : public engine::SpriteBatchNode {
 
     NinePatchSprite() = default;
     /// Pending release, also when the picture could not be loaded.
-    static NinePatchSprite* ninePatchSpriteWithFileAndCaps(const std::string& file, int capWidth, int capHeight);
+    static NinePatchSprite* ninePatchSpriteWithFileAndCaps(const std::string& file, int capWidth,
+                                                           int capHeight);
     /// Caps in the file's name, as in "button{sx=12,sy=8}.png". Pending release, also on failure.
     static NinePatchSprite* ninePatchSpriteWithSpecialFile(const std::string& name);
 

@@ -79,8 +79,8 @@ class TTFLabelAuto : public engine::Layer {
     ~TTFLabelAuto() override = default;
 
   private:
-    [[nodiscard]] bool initWithLabel(const std::string& text, const std::string& fontName, float defaultFontSize,
-                                     float minFontSize, const engine::Size& dimension,
+    [[nodiscard]] bool initWithLabel(const std::string& text, const std::string& fontName,
+                                     float defaultFontSize, float minFontSize, const engine::Size& dimension,
                                      engine::TextAlignment horizontalAlignment,
                                      engine::VerticalTextAlignment verticalAlignment);
     bool fits(const engine::Size& textSize) const;

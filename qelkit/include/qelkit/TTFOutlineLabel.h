@@ -20,8 +20,9 @@ class TTFOutlineLabel : public engine::Layer {
 
     TTFOutlineLabel() = default;
     /// New labels, pending release; null when they cannot be initialised.
-    static TTFOutlineLabel* labelWithString(const std::string& text, const std::string& fontName, float fontSize,
-                                            float outlineWidth, const engine::Color3B& outlineColor);
+    static TTFOutlineLabel* labelWithString(const std::string& text, const std::string& fontName,
+                                            float fontSize, float outlineWidth,
+                                            const engine::Color3B& outlineColor);
     static TTFOutlineLabel* labelWithString(const std::string& text, const engine::Size& dimensions,
                                             engine::TextAlignment horizontalAlignment,
                                             const std::string& fontName, float fontSize, float outlineWidth,
@@ -33,7 +34,8 @@ class TTFOutlineLabel : public engine::Layer {
     /// half of it in height, so the outline fits inside.
     [[nodiscard]] bool initWithString(const std::string& text, const engine::Size& dimensions,
                                       engine::TextAlignment horizontalAlignment, const std::string& fontName,
-                                      float fontSize, float outlineWidth, const engine::Color3B& outlineColor);
+                                      float fontSize, float outlineWidth,
+                                      const engine::Color3B& outlineColor);
 
     /// A new text rebuilds the outline; the current text changes nothing. An empty text takes the
     /// main label and its copies off the display (and empties the main label's text).
