@@ -224,9 +224,9 @@ TEST_F(RenderUtilsTest, MaskDrawsTheSpriteOnTheBackgroundIntoANewFlippedSprite) 
 
     ASSERT_EQ(background->seen.size(), 1u);
     ASSERT_EQ(sprite->seen.size(), 1u);
-    RenderTexture* target = background->seen[0].target.get();
+    RenderTexture* target = background->seen[0].target;
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(sprite->seen[0].target.get(), target);
+    EXPECT_EQ(sprite->seen[0].target, target);
     EXPECT_EQ(result->getTexture(), target->getTexture());
     const auto& records = target->getDrawRecords();
     ASSERT_EQ(records.size(), 2u);

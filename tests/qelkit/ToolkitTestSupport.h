@@ -78,7 +78,9 @@ class ToolkitTest : public testing::Test {
 
 /// What a sprite saw when it was drawn: the target recording it and the GL state of the moment.
 struct DrawSeen {
-    engine::RefPtr<engine::RenderTexture> target;
+    /// Not held: the target records the sprite, so holding it would make a cycle. Valid while
+    /// the pool has not drained.
+    engine::RenderTexture* target = nullptr;
     bool scissorEnabled = false;
     engine::Rect scissor;
     int matrixDepth = 0;
