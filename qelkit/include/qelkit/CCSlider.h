@@ -23,10 +23,10 @@ class CCSlider : public engine::Node, public engine::TargetedTouchDelegate {
     CCSlider() = default;
     /// New sliders, pending release; null when a picture or sprite is missing. `selector` is
     /// called on `target` (not retained) with the slider at every change of value.
-    static CCSlider* SliderWithFiles(const std::string& trackFile, const std::string& knobFile,
-                                     engine::Ref* target, engine::SEL_MenuHandler selector);
-    static CCSlider* SliderWithSprites(engine::Sprite* track, engine::Sprite* knob, engine::Ref* target,
-                                       engine::SEL_MenuHandler selector);
+    [[nodiscard]] static CCSlider* SliderWithFiles(const std::string& trackFile, const std::string& knobFile,
+                                                   engine::Ref* target, engine::SEL_MenuHandler selector);
+    [[nodiscard]] static CCSlider* SliderWithSprites(engine::Sprite* track, engine::Sprite* knob,
+                                                     engine::Ref* target, engine::SEL_MenuHandler selector);
     [[nodiscard]] bool InitWithFiles(const std::string& trackFile, const std::string& knobFile,
                                      engine::Ref* target, engine::SEL_MenuHandler selector);
     [[nodiscard]] bool InitWithSprites(engine::Sprite* track, engine::Sprite* knob, engine::Ref* target,

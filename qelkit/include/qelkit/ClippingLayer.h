@@ -13,7 +13,7 @@ class ClippingLayer : public engine::Layer {
   public:
     ClippingLayer() = default;
     /// A new layer, pending release; null when it cannot be initialised.
-    static ClippingLayer* node();
+    [[nodiscard]] static ClippingLayer* node();
 
     /// The world point of the layer's own (0, 0).
     const engine::Point& getOriginOnScreen() const { return m_originOnScreen; }

@@ -20,14 +20,15 @@ class RenderUtils {
     /// A render texture (pending release, at (0, 0)) holding `sprite` drawn 24 times in `color`,
     /// `size` points around its own place: a stroke of that width around its picture. Null without
     /// a sprite or for an empty target.
-    static engine::RenderTexture* createStroke(engine::Sprite* sprite, float size,
-                                               const engine::Color3B& color);
+    [[nodiscard]] static engine::RenderTexture* createStroke(engine::Sprite* sprite, float size,
+                                                             const engine::Color3B& color);
     /// A new sprite (pending release) as large as `background`, showing the background with
     /// `sprite` drawn on it, its centre `offset` away from the background's centre. The two
     /// sprites get back their positions; their blend functions stay as set for the drawing.
     /// Null without either sprite or for an empty background.
-    static engine::Sprite* renderOnBackgroundMask(engine::Sprite* sprite, const engine::Point& offset,
-                                                  engine::Sprite* background);
+    [[nodiscard]] static engine::Sprite* renderOnBackgroundMask(engine::Sprite* sprite,
+                                                                const engine::Point& offset,
+                                                                engine::Sprite* background);
 };
 
 }  // namespace qelkit

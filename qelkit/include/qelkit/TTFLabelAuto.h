@@ -18,20 +18,22 @@ class TTFLabelAuto : public engine::Layer {
     TTFLabelAuto() = default;
     /// A new label with the font, pending release. The box is (0, 0), so the text is shown whole
     /// at the first size below the minimum.
-    static TTFLabelAuto* create(const std::string& text, const std::string& fontName, float defaultFontSize,
-                                float minFontSize);
-    static TTFLabelAuto* create(const std::string& text, const std::string& fontName, float defaultFontSize,
-                                float minFontSize, const engine::Size& dimension,
-                                engine::TextAlignment horizontalAlignment);
-    static TTFLabelAuto* create(const std::string& text, const std::string& fontName, float defaultFontSize,
-                                float minFontSize, const engine::Size& dimension,
-                                engine::TextAlignment horizontalAlignment,
-                                engine::VerticalTextAlignment verticalAlignment);
+    [[nodiscard]] static TTFLabelAuto* create(const std::string& text, const std::string& fontName,
+                                              float defaultFontSize, float minFontSize);
+    [[nodiscard]] static TTFLabelAuto* create(const std::string& text, const std::string& fontName,
+                                              float defaultFontSize, float minFontSize,
+                                              const engine::Size& dimension,
+                                              engine::TextAlignment horizontalAlignment);
+    [[nodiscard]] static TTFLabelAuto* create(const std::string& text, const std::string& fontName,
+                                              float defaultFontSize, float minFontSize,
+                                              const engine::Size& dimension,
+                                              engine::TextAlignment horizontalAlignment,
+                                              engine::VerticalTextAlignment verticalAlignment);
     /// Takes over `label`'s text, box, alignments, anchor point, position and colour. The old label
     /// is left as it is; the caller adds the new one to its parent and removes the old one. Without
     /// a label: an empty auto-fitting label with a zero box.
-    static TTFLabelAuto* create(engine::LabelTTF* label, const std::string& fontName, float defaultFontSize,
-                                float minFontSize);
+    [[nodiscard]] static TTFLabelAuto* create(engine::LabelTTF* label, const std::string& fontName,
+                                              float defaultFontSize, float minFontSize);
 
     virtual bool getAutoscale() const { return m_autoscale; }
     virtual void setAutoscale(bool autoscale) { m_autoscale = autoscale; }

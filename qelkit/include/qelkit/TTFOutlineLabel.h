@@ -20,13 +20,13 @@ class TTFOutlineLabel : public engine::Layer {
 
     TTFOutlineLabel() = default;
     /// New labels, pending release; null when they cannot be initialised.
-    static TTFOutlineLabel* labelWithString(const std::string& text, const std::string& fontName,
-                                            float fontSize, float outlineWidth,
-                                            const engine::Color3B& outlineColor);
-    static TTFOutlineLabel* labelWithString(const std::string& text, const engine::Size& dimensions,
-                                            engine::TextAlignment horizontalAlignment,
-                                            const std::string& fontName, float fontSize, float outlineWidth,
-                                            const engine::Color3B& outlineColor);
+    [[nodiscard]] static TTFOutlineLabel* labelWithString(const std::string& text,
+                                                          const std::string& fontName, float fontSize,
+                                                          float outlineWidth,
+                                                          const engine::Color3B& outlineColor);
+    [[nodiscard]] static TTFOutlineLabel* labelWithString(
+        const std::string& text, const engine::Size& dimensions, engine::TextAlignment horizontalAlignment,
+        const std::string& fontName, float fontSize, float outlineWidth, const engine::Color3B& outlineColor);
     /// A main label without a box.
     [[nodiscard]] bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
                                       float outlineWidth, const engine::Color3B& outlineColor);
