@@ -1,6 +1,7 @@
 #include "qelkit/RenderUtils.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/Texture2D.h"
 
@@ -9,6 +10,13 @@ namespace qelkit {
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292;
+
+/// A size in whole points for a render target, cut like a cast; 0 (no target) for sizes that are
+/// not numbers or do not fit an int.
+int wholePoints(float points) {
+    constexpr float kLimit = static_cast<float>(std::numeric_limits<int>::max());
+    return points > 0.f && points < kLimit ? static_cast<int>(points) : 0;
+}
 
 /// What the stroke is measured on: the sprite's texture, or its own size without one.
 engine::Size strokeBase(const engine::Sprite* sprite) {
@@ -21,8 +29,8 @@ engine::RenderTexture* RenderUtils::createStroke(engine::Sprite* sprite, float s
                                                  const engine::Color3B& color) {
     if (!sprite) return nullptr;
     const engine::Size base = strokeBase(sprite);
-    engine::RenderTexture* target = engine::RenderTexture::create(static_cast<int>(base.width + 2.f * size),
-                                                                  static_cast<int>(base.height + 2.f * size));
+    engine::RenderTexture* target = engine::RenderTexture::create(wholePoints(base.width + 2.f * size),
+                                                                  wholePoints(base.height + 2.f * size));
     if (!target) return nullptr;
 
     const engine::Point oldPosition = sprite->getPosition();
@@ -58,7 +66,7 @@ engine::Sprite* RenderUtils::renderOnBackgroundMask(engine::Sprite* sprite, cons
     if (!sprite || !background) return nullptr;
     const engine::Size size = background->getContentSize();
     engine::RenderTexture* target =
-        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+        engine::RenderTexture::create(wholePoints(size.width), wholePoints(size.height));
     if (!target) return nullptr;
 
     const engine::Point oldBackground = background->getPosition();

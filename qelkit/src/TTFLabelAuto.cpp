@@ -1,5 +1,6 @@
 #include "qelkit/TTFLabelAuto.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -98,10 +99,11 @@ bool TTFLabelAuto::initWithLabel(const std::string& text, const std::string& fon
 }
 
 bool TTFLabelAuto::fits(const engine::Size& textSize) const {
+    // Whole numbers by truncation, kept as floats so that huge or NaN sizes stay defined (and never fit).
     const engine::Size& box = m_defaultDimension;
-    if (static_cast<int>(textSize.width) >= static_cast<int>(box.width)) return false;
+    if (!(std::trunc(textSize.width) < std::trunc(box.width))) return false;
     if (m_isMultiline) return textSize.height <= box.height;
-    return static_cast<int>(textSize.height) <= static_cast<int>(0.9f * box.height);
+    return std::trunc(textSize.height) <= std::trunc(0.9f * box.height);
 }
 
 void TTFLabelAuto::setString(const std::string& text) {

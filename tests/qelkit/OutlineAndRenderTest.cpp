@@ -209,6 +209,8 @@ TEST_F(RenderUtilsTest, StrokeFollowsTheAnchorPoint) {
     ASSERT_NE(stroke, nullptr);
     EXPECT_EQ(stroke->getDrawRecords().front().position, Point(2.f, 24.f));  // (0 + 2, 20 + 2) + (0, 2)
     EXPECT_EQ(RenderUtils::createStroke(nullptr, 2.f, Color3B{}), nullptr);
+    EXPECT_EQ(RenderUtils::createStroke(sprite, std::nanf(""), Color3B{}), nullptr);
+    EXPECT_EQ(RenderUtils::createStroke(sprite, 3.0e9f, Color3B{}), nullptr);
 }
 
 TEST_F(RenderUtilsTest, MaskDrawsTheSpriteOnTheBackgroundIntoANewFlippedSprite) {

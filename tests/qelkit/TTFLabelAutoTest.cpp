@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ class TTFLabelAutoTest : public toolkittest::ToolkitTest {
     std::vector<double> sizes;
 };
 
+/// Equal, or both NaN.
+bool same(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 struct FitCase {
     const char* name;
     double lineHeight;  // per point of font size
@@ -72,7 +78,8 @@ TEST_P(FitsText, AtTheFirstSizeThatFitsOrTruncated) {
     ASSERT_NE(inner, nullptr);
     EXPECT_FLOAT_EQ(inner->getFontSize(), c.expectedSize);
     EXPECT_EQ(label->getString(), c.expectedText);
-    EXPECT_EQ(inner->getDimensions(), c.box);
+    const Size box = inner->getDimensions();
+    EXPECT_TRUE(same(box.width, c.box.width) && same(box.height, c.box.height));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {1.f, 30.f},
                 9.f,
                 "\xC3\xBC\xC3\xBC"},
-        FitCase{"emptyTextInATinyBox", 1.25, "", false, {1.f, 1.f}, 9.f, ""}),
+        FitCase{"emptyTextInATinyBox", 1.25, "", false, {1.f, 1.f}, 9.f, ""},
+        // A box that is no number never fits and is never cut.
+        FitCase{"notANumberBox", 1.25, "abcdef", false, {std::nanf(""), 30.f}, 9.f, "abcdef"}),
     [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 struct TruncateCase {
