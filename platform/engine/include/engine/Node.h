@@ -138,20 +138,21 @@ class Node : public Ref {
     /// What convertToNodeSpace returns for a point it cannot map.
     static constexpr Point kFarAway{-3.0e38f, -3.0e38f};
 
-    // Opacity and colour
+    // Opacity and colour. The getters are virtual so that a node drawn by an inner node (a label
+    // wrapping a label) can answer with that node's values.
     virtual void setOpacity(std::uint8_t opacity);
-    std::uint8_t getOpacity() const { return m_realOpacity; }
+    virtual std::uint8_t getOpacity() const { return m_realOpacity; }
     /// The opacity after the cascade from parents that cascade opacity.
-    std::uint8_t getDisplayedOpacity() const { return m_displayedOpacity; }
+    virtual std::uint8_t getDisplayedOpacity() const { return m_displayedOpacity; }
     /// Recomputes the displayed opacity from the parent's displayed opacity.
     virtual void updateDisplayedOpacity(std::uint8_t parentOpacity);
-    bool isCascadeOpacityEnabled() const { return m_cascadeOpacityEnabled; }
+    virtual bool isCascadeOpacityEnabled() const { return m_cascadeOpacityEnabled; }
     void setCascadeOpacityEnabled(bool enabled);
     virtual void setColor(const Color3B& color);
-    const Color3B& getColor() const { return m_realColor; }
-    const Color3B& getDisplayedColor() const { return m_displayedColor; }
+    virtual const Color3B& getColor() const { return m_realColor; }
+    virtual const Color3B& getDisplayedColor() const { return m_displayedColor; }
     virtual void updateDisplayedColor(const Color3B& parentColor);
-    bool isCascadeColorEnabled() const { return m_cascadeColorEnabled; }
+    virtual bool isCascadeColorEnabled() const { return m_cascadeColorEnabled; }
     void setCascadeColorEnabled(bool enabled);
     virtual void setOpacityModifyRGB(bool value) { m_opacityModifyRGB = value; }
     virtual bool isOpacityModifyRGB() const { return m_opacityModifyRGB; }

@@ -36,9 +36,9 @@ class ProgressTimer : public Node, public ProgressProtocol {
     Sprite* getSprite() const { return m_sprite.get(); }
 
     void setColor(const Color3B& color) override;
-    const Color3B& getColor() const;
+    const Color3B& getColor() const override;
     void setOpacity(std::uint8_t opacity) override;
-    std::uint8_t getOpacity() const;
+    std::uint8_t getOpacity() const override;
 
     /// The visible part of the sprite's rectangle for a bar, in the timer's space.
     Rect getVisibleBarRect() const;
