@@ -58,6 +58,8 @@ def main():
     write("png", "palette_4x4.png", png(4, 4, 2, 3, [b"\x18", b"\x24", b"\x90", b"\x00"], palette))
     # Adam7: each pass has its own rows; a 1x1 picture has only the first pass.
     write("png", "gray_alpha_interlaced_1x1.png", png(1, 1, 8, 4, [b"\x7f\x80"], interlace=1))
+    # A header that claims far more pixels than the data holds.
+    write("png", "claims_5000x5000.png", png(5000, 5000, 8, 0, [b"\x00" * 16]))
 
 
 if __name__ == "__main__":
