@@ -181,10 +181,10 @@ TEST_F(TextInput, RichTextLinksReportTheirIdAndAddressOnAClick) {
     small.name = "default_small";
     small.file = "Open Sans Regular.ttf";
     small.size = 10;  // 5 px a glyph, 12.5 px lines with the fake metrics
-    FontRegistry::getInstance().registerFont(small);
+    ASSERT_TRUE(FontRegistry::getInstance().registerFont(small));
     FontRegistry::NamedFont normal = small;
     normal.name = "default";
-    FontRegistry::getInstance().registerFont(normal);
+    ASSERT_TRUE(FontRegistry::getInstance().registerFont(normal));
 
     const std::string html =
         "<p style=\"white-space:wrap;\"><font face=\"default_small\" color=\"#ffffff\">I agree </font> "

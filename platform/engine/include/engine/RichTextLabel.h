@@ -36,9 +36,10 @@ class RichTextLabel : public Layer {
 
     RichTextLabel() = default;
     /// Pending release.
-    static RichTextLabel* create(const std::string& html, const Size& preferredSize,
-                                 const std::string& defaultFont);
-    bool initWithString(const std::string& html, const Size& preferredSize, const std::string& defaultFont);
+    [[nodiscard]] static RichTextLabel* create(const std::string& html, const Size& preferredSize,
+                                               const std::string& defaultFont);
+    [[nodiscard]] bool initWithString(const std::string& html, const Size& preferredSize,
+                                      const std::string& defaultFont);
 
     void setString(const std::string& html);
     const std::string& getString() const { return m_html; }

@@ -109,7 +109,7 @@ void EditBox::setInputFlag(int flag) {
 }
 
 void EditBox::tapped(Ref*, unsigned) {
-    openKeyboard();
+    (void)openKeyboard();  // a disabled box or a refused attach stays closed: nothing else to do
 }
 
 bool EditBox::openKeyboard() {
