@@ -142,7 +142,7 @@ void PersistentPacketHandler::receivedRESTAuthToken(engine::Ref* object) {
         storage.setStringForKey(kAuthKeyKey, session->authKey);
         storage.setStringForKey(kSessionKeyKey, session->sessionKey);
         storage.setIntegerForKey(kSerialKeyKey, static_cast<int>(session->userId));
-        storage.flush();
+        (void)storage.flush();  // a failed write is logged; the keys hold in memory for this session
     }
     rest().getJabberInfo();
     rest().sendGetPokerServer();

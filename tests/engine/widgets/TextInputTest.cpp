@@ -65,7 +65,7 @@ class LengthLimit : public TextFieldDelegate {
     bool onTextFieldInsertText(TextFieldTTF* sender, const char*, int) override {
         ++inserts;
         if (sender->getString().size() >= 40) {
-            sender->detachWithIME();
+            EXPECT_TRUE(sender->detachWithIME());
             return true;
         }
         return false;
@@ -120,7 +120,9 @@ class BoxWatcher : public EditBoxDelegate {
   public:
     void editBoxEditingDidBegin(EditBox* box) override {
         calls.push_back("begin");
-        if (locked) box->detachWithIME();
+        if (locked) {
+            EXPECT_TRUE(box->detachWithIME());
+        }
     }
     void editBoxEditingDidEnd(EditBox*) override { calls.push_back("end"); }
     void editBoxTextChanged(EditBox*, const std::string& text) override {
