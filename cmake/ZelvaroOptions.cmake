@@ -11,6 +11,17 @@ elseif(ZELVARO_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
 endif()
 
+if(ZELVARO_FUZZ)
+  # Every project library carries the coverage counters (the fuzz targets add libFuzzer's driver
+  # when they link), so the fuzzers are steered by the parsers' own branches, not the harnesses'.
+  # The fuzz preset also builds with ZELVARO_SANITIZE=address, which adds the address and undefined
+  # checks above to the same code.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZELVARO_FUZZ needs clang (the fuzz preset selects it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Asserts stay on in every build: RelWithDebInfo would otherwise define NDEBUG.
 string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
 string(REPLACE "-DNDEBUG" "" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Play whatever timelines the document has, to their base values.
         if (auto* timelines = dynamic_cast<engine::SceneAnimationManager*>(node->getUserObject()))
             for (const auto& sequence : timelines->getSequences())
-                timelines->runAnimationsForSequenceNamed(sequence.name.c_str());
+                (void)timelines->runAnimationsForSequenceNamed(sequence.name.c_str());  // a known name
     }
     engine::AutoreleasePool::shared().drain();
     return 0;

@@ -37,7 +37,7 @@ void registerFont(const char* name, const char* file, float points, float scale)
     font.name = name;
     font.file = file;
     font.size = static_cast<int>(scale * points);
-    engine::FontRegistry::getInstance().registerFont(font);
+    (void)engine::FontRegistry::getInstance().registerFont(font);  // refused only for an empty name or file
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void AppStartup::enableLocalizations() {
 void AppStartup::writeOptionSwitches() {
     auto& settings = engine::UserDefault::getInstance();
     for (const char* key : kOptionSwitches) settings.setBoolForKey(key, settings.getBoolForKey(key, true));
-    settings.flush();
+    (void)settings.flush();  // a failed write is logged; the switches hold in memory for this run
 }
 
 void AppStartup::startSession() {

@@ -25,7 +25,7 @@ void GameNodeActionDistributor::installAsMainThreadQueue() {
 GameNodeActionDistributor::GameNodeActionDistributor() {
     ENGINE_ASSERT_MAIN_THREAD();
     m_carrier = new engine::Node();
-    m_carrier->init();
+    (void)m_carrier->init();  // a plain node's init cannot fail
     scheduleStep();
 }
 

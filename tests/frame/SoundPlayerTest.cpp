@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "ScratchFolder.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scheduler.h"
@@ -18,9 +19,9 @@ namespace {
 class SoundPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zelvaro-sfx-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        m_folder = std::make_unique<zelvaro::test::ScratchFolder>("sfx");
+        m_dir = m_folder->path();
+        ASSERT_FALSE(m_dir.empty());
         for (const char* name : {"deal.ogg", "draw.ogg", "clock.ogg", "leave.ogg", "call.ogg", "raise.ogg",
                                  "check.ogg", "fold.ogg", "win.ogg"})
             std::ofstream(m_dir + "/" + name) << "ogg";
@@ -35,7 +36,7 @@ class SoundPlayerTest : public ::testing::Test {
         m_player.reset();
         frame();  // drains the pending releases
         engine::FileUtils::getInstance().setSearchPaths(m_savedSearchPaths);
-        std::filesystem::remove_all(m_dir);
+        m_folder.reset();
     }
 
     std::vector<SoundEngine::Call> plays() const {
@@ -52,6 +53,7 @@ class SoundPlayerTest : public ::testing::Test {
     static void frame() { engine::Director::getInstance()->mainLoop(1 / 60.f); }
     std::string path(const char* file) const { return m_dir + "/" + file; }
 
+    std::unique_ptr<zelvaro::test::ScratchFolder> m_folder;
     std::string m_dir;
     std::vector<std::string> m_savedSearchPaths;
     engine::RefPtr<SoundPlayer> m_player;

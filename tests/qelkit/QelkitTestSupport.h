@@ -69,7 +69,7 @@ class QelkitTest : public testing::Test {
         qelkit::Loca::resetTable();
         standin::JvmTestHost::reset();
         const char* package = std::getenv("ZELVARO_PACKAGE");
-        engine::FileUtils::getInstance().setPackagePath(package ? package : "");
+        EXPECT_TRUE(engine::FileUtils::getInstance().setPackagePath(package ? package : ""));
         engine::FileUtils::getInstance().setSearchPaths(savedPaths);
     }
     static void setDeviceLanguage(const std::string& language) {

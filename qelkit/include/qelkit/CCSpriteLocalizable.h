@@ -9,7 +9,7 @@ namespace qelkit {
 class CCSpriteLocalizable : public engine::Sprite {
   public:
     /// A new sprite without a picture, pending release; null when it cannot be initialised.
-    static CCSpriteLocalizable* create();
+    [[nodiscard]] static CCSpriteLocalizable* create();
 
   protected:
     ~CCSpriteLocalizable() override = default;

@@ -21,10 +21,10 @@ class CCSpriteLocalizableLoader : public engine::NodeLoader {
     /// The texture for the picture `path`: its variant in the device language ("a_de.png" for
     /// "a.png") when that language is among the localisations and the variant exists, otherwise the
     /// picture itself; null when neither loads.
-    static engine::Texture2D* localizedTexture(const std::string& path);
+    [[nodiscard]] static engine::Texture2D* localizedTexture(const std::string& path);
 
   protected:
-    engine::Node* createNode(engine::Node* parent, engine::SceneReader* reader) override;
+    [[nodiscard]] engine::Node* createNode(engine::Node* parent, engine::SceneReader* reader) override;
     engine::SpriteFrame* parsePropTypeSpriteFrame(engine::Node* node, engine::Node* parent,
                                                   engine::SceneReader* reader, const char* name,
                                                   const boost::json::value& value) override;

@@ -15,12 +15,12 @@ class StringUtils {
     static std::string codePointToUTF8(std::uint32_t codePoint);
     /// Reads four hexadecimal digits at `pos` (moving past each digit read). False without moving
     /// when fewer than four characters remain before `end`, false after a non-digit.
-    static bool decodeUnicodeEscapeSequence(const std::string& text, std::size_t& pos, std::size_t end,
-                                            std::uint32_t& value);
+    [[nodiscard]] static bool decodeUnicodeEscapeSequence(const std::string& text, std::size_t& pos,
+                                                          std::size_t end, std::uint32_t& value);
     /// Reads the code point of a "\u" escape, `pos` just after the "\u"; a high surrogate needs a
     /// second "\u" escape right after it, and the two are joined.
-    static bool decodeUnicodeCodePoint(const std::string& text, std::size_t& pos, std::size_t end,
-                                       std::uint32_t& codePoint);
+    [[nodiscard]] static bool decodeUnicodeCodePoint(const std::string& text, std::size_t& pos,
+                                                     std::size_t end, std::uint32_t& codePoint);
     /// Resolves the JSON escapes of a text: "\/", "\\", "\b", "\f", "\n", "\r", "\t" and "\u"
     /// (to UTF-8); an escaped quote stays as backslash and quote. An unknown escape, a bad "\u"
     /// or a backslash at the very end gives the empty text as a whole.

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <memory>
 
 #include "../input/InputTestSupport.h"
+#include "ScratchFolder.h"
 #include "engine/FixedFontMetrics.h"
 #include "engine/FontMetrics.h"
 #include "engine/FontRegistry.h"
@@ -23,8 +23,9 @@ class Labels : public StageTest {
   protected:
     void SetUp() override {
         StageTest::SetUp();
-        m_fonts = fs::temp_directory_path() / ("labels-fonts-" + std::to_string(::getpid()));
-        fs::create_directories(m_fonts);
+        m_folder = std::make_unique<zelvaro::test::ScratchFolder>("fonts");
+        ASSERT_FALSE(m_folder->path().empty());
+        m_fonts = m_folder->path();
         const fs::path system = "/usr/share/fonts/truetype/open-sans";
         m_haveFonts = fs::exists(system / "OpenSans-Regular.ttf");
         if (m_haveFonts) {
@@ -40,11 +41,11 @@ class Labels : public StageTest {
         FontMetrics::install(nullptr);
         FontRegistry::getInstance().clearResolutions();
         StageTest::TearDown();
-        std::error_code ignored;
-        fs::remove_all(m_fonts, ignored);
+        m_folder.reset();
     }
     void useFakeMetrics() { FontMetrics::install(std::make_unique<FixedFontMetrics>(0.5, 1.25)); }
 
+    std::unique_ptr<zelvaro::test::ScratchFolder> m_folder;
     fs::path m_fonts;
     bool m_haveFonts = false;
 };

@@ -56,7 +56,7 @@ TEST_F(Media, MissingOrBrokenPicturesGiveNoTextureAndOneLogLine) {
 TEST_F(Media, CacheRemovesUnusedAndReloads) {
     auto* cache = TextureCache::getInstance();
     Texture2D* kept = cache->addImage("patch_30x20.png");
-    cache->addImage("opaque_8x4.png");
+    ASSERT_NE(cache->addImage("opaque_8x4.png"), nullptr);
     RefPtr<Sprite> sprite(Sprite::createWithTexture(kept));
     director()->mainLoop(enginetest::kFrame);  // drains the pool: only the sprite holds `kept`
     cache->removeUnusedTextures();

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
 
 #include "LoopbackHttpsServer.h"
+#include "ScratchFolder.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
@@ -24,16 +22,15 @@ namespace {
 /// A throwaway CA, a server certificate for 127.0.0.1 and one for another host, made with the
 /// openssl command once per test process.
 struct TestPki {
-    std::string dir;
+    zelvaro::test::ScratchFolder folder{"pki"};
+    std::string dir = folder.path();
     bool ok = false;
     std::string ca() const { return dir + "/ca.pem"; }
     std::string cert(const char* name) const { return dir + "/" + name + ".pem"; }
     std::string key(const char* name) const { return dir + "/" + name + ".key"; }
 
     TestPki() {
-        char tmpl[] = "/tmp/zelvaro-pki-XXXXXX";
-        if (!::mkdtemp(tmpl)) return;
-        dir = tmpl;
+        if (dir.empty()) return;
         std::ofstream(dir + "/good.ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
                                             "extendedKeyUsage=serverAuth\n";
         std::ofstream(dir + "/wrong.ext") << "subjectAltName=DNS:wrong.example\nbasicConstraints=CA:FALSE\n"
@@ -51,9 +48,6 @@ struct TestPki {
             "openssl x509 -req -in $n.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out $n.pem -days 2 "
             "-extfile $n.ext || exit 1; done";
         ok = std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
-    }
-    ~TestPki() {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 };
 

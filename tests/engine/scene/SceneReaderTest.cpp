@@ -523,7 +523,7 @@ TEST_F(SceneReaderTest, LoaderExceptionReachesTheCallerAndTheReaderStaysUsable) 
     library->registerNodeLoader("Bomb", ThrowingLoader::loader());
     SceneReader* reader = SceneReader::create(library.get());
     EXPECT_THROW(
-        reader->readNodeGraphFromData(
+        (void)reader->readNodeGraphFromData(
             R"({"format":"zelvaro-scene","version":1,"root":{"class":"Node","children":[{"class":"Bomb"}]}})",
             "bomb.ccbi"),
         std::runtime_error);

@@ -2,32 +2,21 @@
 
 #include <zip.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ScratchFolder.h"
+
 namespace services_test {
 
-/// A fresh folder for one test, removed afterwards. Unique per process, so parallel test
-/// processes never share files.
+/// A fresh folder for one test in the test's writable folder, removed afterwards.
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelvaro-services-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& path() const { return m_folder.path(); }
+    std::string file(const std::string& name) const { return m_folder.file(name); }
 
     /// Writes a file below the folder, creating its folders; returns its path.
     std::string write(const std::string& name, const std::string& bytes) const {
@@ -38,7 +27,7 @@ class TempDir {
     }
 
   private:
-    std::string m_path;
+    zelvaro::test::ScratchFolder m_folder{"services"};
 };
 
 inline std::string readAll(const std::string& path) {

@@ -43,9 +43,12 @@ TEST(ServicesThreads, WorkersReadWhileTheMainThreadWrites) {
         files.fullPathForFilename("a.png");
         store.setIntegerForKey("round", i);
         store.setBoolForKey("dailyBonus", i % 2 == 0);
-        if (i % 50 == 0) store.flush();
-        if (i % 50 == 25)
-            files.setPackagePath(package);  // a remount never pulls the archive from under a read
+        if (i % 50 == 0) {
+            EXPECT_TRUE(store.flush());
+        }
+        if (i % 50 == 25) {
+            EXPECT_TRUE(files.setPackagePath(package));  // a remount never pulls the archive from under a read
+        }
     }
     stop = true;
     for (auto& w : workers) w.join();

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "ScratchFolder.h"
 #include "engine/SoundEngine.h"
 
 using engine::SoundEngine;
@@ -14,17 +14,18 @@ namespace {
 class SoundEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zelvaro-sound-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        m_folder = std::make_unique<zelvaro::test::ScratchFolder>("sound");
+        m_dir = m_folder->path();
+        ASSERT_FALSE(m_dir.empty());
         for (const char* name : {"deal.ogg", "clock.ogg", "a.ogg", "b.ogg"})
             std::ofstream(m_dir + "/" + name) << "x";
         SoundEngine::end();
         SoundEngine::clearRecordedCalls();
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override { m_folder.reset(); }
     std::string file(const char* name) const { return m_dir + "/" + name; }
 
+    std::unique_ptr<zelvaro::test::ScratchFolder> m_folder;
     std::string m_dir;
 };
 

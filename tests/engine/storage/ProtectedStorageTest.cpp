@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "ScratchFolder.h"
 #include "engine/Log.h"
 #include "engine/ProtectedStorage.h"
 
@@ -17,12 +19,12 @@ namespace {
 class ProtectedStorageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zelvaro-protected-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        m_folder = std::make_unique<zelvaro::test::ScratchFolder>("protected");
+        m_dir = m_folder->path();
+        ASSERT_FALSE(m_dir.empty());
         m_path = m_dir + "/" + FileProtectedStorage::kFileName;
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override { m_folder.reset(); }
 
     static unsigned mode(const std::string& path) {
         struct stat st {};
@@ -30,6 +32,7 @@ class ProtectedStorageTest : public ::testing::Test {
         return st.st_mode & 07777;
     }
 
+    std::unique_ptr<zelvaro::test::ScratchFolder> m_folder;
     std::string m_dir;
     std::string m_path;
 };

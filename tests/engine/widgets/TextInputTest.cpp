@@ -65,7 +65,7 @@ class LengthLimit : public TextFieldDelegate {
     bool onTextFieldInsertText(TextFieldTTF* sender, const char*, int) override {
         ++inserts;
         if (sender->getString().size() >= 40) {
-            sender->detachWithIME();
+            EXPECT_TRUE(sender->detachWithIME());
             return true;
         }
         return false;
@@ -120,7 +120,9 @@ class BoxWatcher : public EditBoxDelegate {
   public:
     void editBoxEditingDidBegin(EditBox* box) override {
         calls.push_back("begin");
-        if (locked) box->detachWithIME();
+        if (locked) {
+            EXPECT_TRUE(box->detachWithIME());
+        }
     }
     void editBoxEditingDidEnd(EditBox*) override { calls.push_back("end"); }
     void editBoxTextChanged(EditBox*, const std::string& text) override {
@@ -181,10 +183,10 @@ TEST_F(TextInput, RichTextLinksReportTheirIdAndAddressOnAClick) {
     small.name = "default_small";
     small.file = "Open Sans Regular.ttf";
     small.size = 10;  // 5 px a glyph, 12.5 px lines with the fake metrics
-    FontRegistry::getInstance().registerFont(small);
+    ASSERT_TRUE(FontRegistry::getInstance().registerFont(small));
     FontRegistry::NamedFont normal = small;
     normal.name = "default";
-    FontRegistry::getInstance().registerFont(normal);
+    ASSERT_TRUE(FontRegistry::getInstance().registerFont(normal));
 
     const std::string html =
         "<p style=\"white-space:wrap;\"><font face=\"default_small\" color=\"#ffffff\">I agree </font> "

@@ -55,7 +55,7 @@ class FiniteTimeAction : public Action {
 /// update(elapsed / duration), reaching exactly 1 on the frame the duration is used up.
 class ActionInterval : public FiniteTimeAction {
   public:
-    bool initWithDuration(float duration);
+    [[nodiscard]] bool initWithDuration(float duration);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;

@@ -22,7 +22,7 @@ class SpriteFrameDisplay {
 class AnimationFrame : public Ref {
   public:
     AnimationFrame() = default;
-    static AnimationFrame* create(Ref* spriteFrame, float delayUnits);
+    [[nodiscard]] static AnimationFrame* create(Ref* spriteFrame, float delayUnits);
 
     Ref* getSpriteFrame() const { return m_spriteFrame.get(); }
     float getDelayUnits() const { return m_delayUnits; }
@@ -40,10 +40,10 @@ class AnimationFrame : public Ref {
 class Animation : public Ref {
   public:
     Animation() = default;
-    static Animation* create();
+    [[nodiscard]] static Animation* create();
     /// One unit per frame.
-    static Animation* createWithSpriteFrames(const std::vector<Ref*>& spriteFrames, float delayPerUnit,
-                                             unsigned loops = 1);
+    [[nodiscard]] static Animation* createWithSpriteFrames(const std::vector<Ref*>& spriteFrames,
+                                                           float delayPerUnit, unsigned loops = 1);
 
     void addSpriteFrame(Ref* spriteFrame, float delayUnits = 1.f);
     const std::vector<RefPtr<AnimationFrame>>& getFrames() const { return m_frames; }

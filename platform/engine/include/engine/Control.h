@@ -38,7 +38,7 @@ class Control : public Layer {
 
     Control() = default;
     ENGINE_CREATE_FUNC(Control)
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }

@@ -18,12 +18,13 @@ class ControlButton : public Control {
     ControlButton() = default;
     ENGINE_CREATE_FUNC(ControlButton)
     /// Pending release.
-    static ControlButton* create(Node* label, Scale9Sprite* background);
-    static ControlButton* create(const std::string& title, const std::string& fontName, float fontSize);
-    static ControlButton* create(Scale9Sprite* background);
+    [[nodiscard]] static ControlButton* create(Node* label, Scale9Sprite* background);
+    [[nodiscard]] static ControlButton* create(const std::string& title, const std::string& fontName,
+                                               float fontSize);
+    [[nodiscard]] static ControlButton* create(Scale9Sprite* background);
 
-    bool init() override;
-    bool initWithLabelAndBackgroundSprite(Node* label, Scale9Sprite* background);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithLabelAndBackgroundSprite(Node* label, Scale9Sprite* background);
 
     void setTitleForState(const std::string& title, controlState::type state);
     std::string getTitleForState(controlState::type state) const;

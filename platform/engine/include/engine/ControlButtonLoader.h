@@ -12,7 +12,7 @@ class ControlButtonLoader : public ColorOpacityLoader<NodeLoader> {
     static ControlButtonLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeCheck(Node* node, Node* parent, const char* name, bool value,
                                SceneReader* reader) override;
     void onHandlePropTypeText(Node* node, Node* parent, const char* name, const std::string& value,

@@ -7,7 +7,7 @@ namespace engine {
 /// Runs an inner timed action with its progress bent by a curve. Same duration as the inner one.
 class ActionEase : public ActionInterval {
   public:
-    bool init(ActionInterval* inner);
+    [[nodiscard]] bool init(ActionInterval* inner);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -24,7 +24,7 @@ class ActionEase : public ActionInterval {
 /// Eases with a rate: t^rate, t^(1/rate), and the two joined at the middle.
 class EaseRateAction : public ActionEase {
   public:
-    bool init(ActionInterval* inner, float rate);
+    [[nodiscard]] bool init(ActionInterval* inner, float rate);
     float getRate() const { return m_rate; }
 
   protected:
@@ -33,58 +33,58 @@ class EaseRateAction : public ActionEase {
 
 class EaseIn : public EaseRateAction {
   public:
-    static EaseIn* create(ActionInterval* inner, float rate);
+    [[nodiscard]] static EaseIn* create(ActionInterval* inner, float rate);
     float ease(float t) const override;
 };
 
 class EaseOut : public EaseRateAction {
   public:
-    static EaseOut* create(ActionInterval* inner, float rate);
+    [[nodiscard]] static EaseOut* create(ActionInterval* inner, float rate);
     float ease(float t) const override;
 };
 
 class EaseInOut : public EaseRateAction {
   public:
-    static EaseInOut* create(ActionInterval* inner, float rate);
+    [[nodiscard]] static EaseInOut* create(ActionInterval* inner, float rate);
     float ease(float t) const override;
 };
 
 /// Bounces at the start, at the end, or at both.
 class EaseBounceIn : public ActionEase {
   public:
-    static EaseBounceIn* create(ActionInterval* inner);
+    [[nodiscard]] static EaseBounceIn* create(ActionInterval* inner);
     float ease(float t) const override;
 };
 
 class EaseBounceOut : public ActionEase {
   public:
-    static EaseBounceOut* create(ActionInterval* inner);
+    [[nodiscard]] static EaseBounceOut* create(ActionInterval* inner);
     float ease(float t) const override;
 };
 
 class EaseBounceInOut : public ActionEase {
   public:
-    static EaseBounceInOut* create(ActionInterval* inner);
+    [[nodiscard]] static EaseBounceInOut* create(ActionInterval* inner);
     float ease(float t) const override;
 };
 
 /// Overshoots slightly: backwards first (in) or past the end (out).
 class EaseBackIn : public ActionEase {
   public:
-    static EaseBackIn* create(ActionInterval* inner);
+    [[nodiscard]] static EaseBackIn* create(ActionInterval* inner);
     float ease(float t) const override;
 };
 
 class EaseBackOut : public ActionEase {
   public:
-    static EaseBackOut* create(ActionInterval* inner);
+    [[nodiscard]] static EaseBackOut* create(ActionInterval* inner);
     float ease(float t) const override;
 };
 
 /// A spring: oscillates with a period (fraction of the duration, default 0.3).
 class EaseElastic : public ActionEase {
   public:
-    bool init(ActionInterval* inner, float period);
+    [[nodiscard]] bool init(ActionInterval* inner, float period);
     float getPeriod() const { return m_period; }
 
   protected:
@@ -93,13 +93,13 @@ class EaseElastic : public ActionEase {
 
 class EaseElasticIn : public EaseElastic {
   public:
-    static EaseElasticIn* create(ActionInterval* inner, float period = 0.3f);
+    [[nodiscard]] static EaseElasticIn* create(ActionInterval* inner, float period = 0.3f);
     float ease(float t) const override;
 };
 
 class EaseElasticOut : public EaseElastic {
   public:
-    static EaseElasticOut* create(ActionInterval* inner, float period = 0.3f);
+    [[nodiscard]] static EaseElasticOut* create(ActionInterval* inner, float period = 0.3f);
     float ease(float t) const override;
 };
 

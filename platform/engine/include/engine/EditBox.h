@@ -46,10 +46,10 @@ class EditBox : public ControlButton, public IMEDelegate {
   public:
     EditBox() = default;
     /// Pending release; null without a background.
-    static EditBox* create(const Size& size, Scale9Sprite* normalBackground,
-                           Scale9Sprite* pressedBackground = nullptr,
-                           Scale9Sprite* disabledBackground = nullptr);
-    bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalBackground);
+    [[nodiscard]] static EditBox* create(const Size& size, Scale9Sprite* normalBackground,
+                                         Scale9Sprite* pressedBackground = nullptr,
+                                         Scale9Sprite* disabledBackground = nullptr);
+    [[nodiscard]] bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalBackground);
 
     void setText(const std::string& text);
     const std::string& getText() const { return m_text; }
@@ -76,11 +76,11 @@ class EditBox : public ControlButton, public IMEDelegate {
     EditBoxDelegate* getDelegate() const { return m_delegate; }
 
     /// Opens the box for typing, as a tap does. False when it is disabled or cannot attach.
-    bool openKeyboard();
+    [[nodiscard]] bool openKeyboard();
     bool isEditing() const { return m_editing; }
     /// Ends the editing (the delegate hears editBoxEditingDidEnd).
-    bool detachWithIME() override;
-    bool attachWithIME() override { return openKeyboard(); }
+    [[nodiscard]] bool detachWithIME() override;
+    [[nodiscard]] bool attachWithIME() override { return openKeyboard(); }
 
     LabelTTF* getTextLabel() const { return m_label; }
     LabelTTF* getPlaceholderLabel() const { return m_placeholderLabel; }

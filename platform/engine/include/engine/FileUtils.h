@@ -58,13 +58,14 @@ class FileUtils {
     /// Mounts the package archive at zipPath and loads its file index. An empty path unmounts.
     /// False (and one log line) when the archive cannot be opened; the previous package is then
     /// unmounted. A package without an index mounts, with one log line, and holds nothing present.
-    bool setPackagePath(const std::string& zipPath);
+    [[nodiscard]] bool setPackagePath(const std::string& zipPath);
     std::string getPackagePath() const;
     bool isPackageMounted() const;
     /// Whether the mounted package carries a file index.
     bool hasPackageIndex() const;
     /// Adds the lines of archive's file index to index. False when the archive has no readable index.
-    static bool readFileIndex(const PackageArchive& archive, std::unordered_set<std::string>& index);
+    [[nodiscard]] static bool readFileIndex(const PackageArchive& archive,
+                                            std::unordered_set<std::string>& index);
 
     /// Replaces the search paths (front first). Relative entries are package folders, absolute
     /// ones disk folders; a trailing "/" is dropped and a repeated entry is kept once, in its

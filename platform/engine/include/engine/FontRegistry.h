@@ -40,7 +40,7 @@ class FontRegistry {
     std::string resolveFontFile(const std::string& fontName);
 
     /// Registers or replaces a named font. False for an empty name or file.
-    bool registerFont(const NamedFont& font);
+    [[nodiscard]] bool registerFont(const NamedFont& font);
     const NamedFont* getFont(const std::string& name) const;
     bool hasFont(const std::string& name) const { return getFont(name) != nullptr; }
     /// Registration order.

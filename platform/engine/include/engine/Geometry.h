@@ -19,13 +19,23 @@ struct Point {
     constexpr Point operator*(float s) const { return {x * s, y * s}; }
     constexpr Point operator/(float s) const { return {x / s, y / s}; }
     constexpr Point operator-() const { return {-x, -y}; }
-    Point& operator+=(const Point& o) { x += o.x; y += o.y; return *this; }
-    Point& operator-=(const Point& o) { x -= o.x; y -= o.y; return *this; }
+    Point& operator+=(const Point& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Point& operator-=(const Point& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Point& o) const = default;
 
     float length() const { return std::hypot(x, y); }
     float distance(const Point& o) const { return (*this - o).length(); }
-    bool fuzzyEquals(const Point& o, float eps) const { return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps; }
+    bool fuzzyEquals(const Point& o, float eps) const {
+        return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps;
+    }
 };
 using Vec2 = Point;
 
@@ -73,13 +83,13 @@ struct AffineTransform {
     constexpr Point apply(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// this applied after `first`.
     constexpr AffineTransform concat(const AffineTransform& first) const {
-        return {first.a * a + first.b * c,  first.a * b + first.b * d,  first.c * a + first.d * c,
-                first.c * b + first.d * d,  first.tx * a + first.ty * c + tx,
-                first.tx * b + first.ty * d + ty};
+        return {first.a * a + first.b * c,        first.a * b + first.b * d,
+                first.c * a + first.d * c,        first.c * b + first.d * d,
+                first.tx * a + first.ty * c + tx, first.tx * b + first.ty * d + ty};
     }
     constexpr float determinant() const { return a * d - b * c; }
     /// False (and the transform untouched) when it is singular, e.g. at scale 0.
-    bool invert(AffineTransform& out) const {
+    [[nodiscard]] bool invert(AffineTransform& out) const {
         float det = determinant();
         if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return false;
         float inv = 1.f / det;
@@ -92,8 +102,10 @@ struct AffineTransform {
                       apply(Point{r.getMinX(), r.getMaxY()}), apply(Point{r.getMaxX(), r.getMaxY()})};
         float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
         for (const Point& q : p) {
-            minX = std::min(minX, q.x); maxX = std::max(maxX, q.x);
-            minY = std::min(minY, q.y); maxY = std::max(maxY, q.y);
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
         }
         return {minX, minY, maxX - minX, maxY - minY};
     }
@@ -118,8 +130,8 @@ struct Color4F {
 
 /// Blend factors as GL names them; the headless engine only records them.
 struct BlendFunc {
-    unsigned src = 1;      // GL_ONE
-    unsigned dst = 0x0303; // GL_ONE_MINUS_SRC_ALPHA
+    unsigned src = 1;       // GL_ONE
+    unsigned dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
     constexpr bool operator==(const BlendFunc& o) const = default;
 };
 

@@ -22,9 +22,9 @@ class IMEDelegate {
     virtual ~IMEDelegate();
 
     /// Asks to become the one receiver of typed text. True when attached (or already attached).
-    virtual bool attachWithIME();
+    [[nodiscard]] virtual bool attachWithIME();
     /// Gives up typed text. True when it was attached and now is not.
-    virtual bool detachWithIME();
+    [[nodiscard]] virtual bool detachWithIME();
 
     virtual bool canAttachWithIME() { return false; }
     virtual void didAttachWithIME() {}

@@ -18,8 +18,8 @@ class IMEDispatcher {
     void addDelegate(IMEDelegate* delegate);
     void removeDelegate(IMEDelegate* delegate);
     /// Attaches `delegate`: the current one must agree to detach and the new one to attach.
-    bool attachDelegateWithIME(IMEDelegate* delegate);
-    bool detachDelegateWithIME(IMEDelegate* delegate);
+    [[nodiscard]] bool attachDelegateWithIME(IMEDelegate* delegate);
+    [[nodiscard]] bool detachDelegateWithIME(IMEDelegate* delegate);
     IMEDelegate* getAttachedDelegate() const { return m_attached; }
     /// Whether some delegate asked for the keyboard and has not given it up.
     bool isKeyboardRequested() const { return m_attached != nullptr; }

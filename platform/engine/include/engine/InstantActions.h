@@ -14,21 +14,21 @@ namespace engine {
 /// Makes the node visible.
 class Show : public ActionInstant {
   public:
-    static Show* create();
+    [[nodiscard]] static Show* create();
     void update(float t) override;
 };
 
 /// Makes the node invisible.
 class Hide : public ActionInstant {
   public:
-    static Hide* create();
+    [[nodiscard]] static Hide* create();
     void update(float t) override;
 };
 
 /// Sets the node's position.
 class Place : public ActionInstant {
   public:
-    static Place* create(const Point& position);
+    [[nodiscard]] static Place* create(const Point& position);
     void update(float t) override;
 
   private:
@@ -38,7 +38,7 @@ class Place : public ActionInstant {
 /// Removes the node from its parent (with cleanup unless told otherwise).
 class RemoveSelf : public ActionInstant {
   public:
-    static RemoveSelf* create(bool cleanup = true);
+    [[nodiscard]] static RemoveSelf* create(bool cleanup = true);
     void update(float t) override;
 
   private:
@@ -49,8 +49,8 @@ class RemoveSelf : public ActionInstant {
 /// as it lives, so the target outlives every pending call (also when the call repeats).
 class CallFunc : public ActionInstant {
   public:
-    static CallFunc* create(Ref* target, SEL_CallFunc selector);
-    static CallFunc* create(std::function<void()> function);
+    [[nodiscard]] static CallFunc* create(Ref* target, SEL_CallFunc selector);
+    [[nodiscard]] static CallFunc* create(std::function<void()> function);
     void update(float t) override;
     Ref* getTargetCallback() const { return m_callTarget.get(); }
 
@@ -67,8 +67,8 @@ class CallFunc : public ActionInstant {
 /// Calls a target's selector, or a callable, with the node the action runs on.
 class CallFuncN : public CallFunc {
   public:
-    static CallFuncN* create(Ref* target, SEL_CallFuncN selector);
-    static CallFuncN* create(std::function<void(Node*)> function);
+    [[nodiscard]] static CallFuncN* create(Ref* target, SEL_CallFuncN selector);
+    [[nodiscard]] static CallFuncN* create(std::function<void(Node*)> function);
 
   protected:
     void execute() override;
@@ -81,7 +81,7 @@ class CallFuncN : public CallFunc {
 /// Calls a target's selector with the node and a data pointer the caller owns.
 class CallFuncND : public CallFunc {
   public:
-    static CallFuncND* create(Ref* target, SEL_CallFuncND selector, void* data);
+    [[nodiscard]] static CallFuncND* create(Ref* target, SEL_CallFuncND selector, void* data);
 
   protected:
     void execute() override;
@@ -94,7 +94,7 @@ class CallFuncND : public CallFunc {
 /// Calls a target's selector with an object; the action keeps references on both.
 class CallFuncO : public CallFunc {
   public:
-    static CallFuncO* create(Ref* target, SEL_CallFuncO selector, Ref* object);
+    [[nodiscard]] static CallFuncO* create(Ref* target, SEL_CallFuncO selector, Ref* object);
     Ref* getObject() const { return m_object.get(); }
 
   protected:

@@ -15,8 +15,8 @@ namespace engine {
 /// Moves the node's position to a point.
 class MoveTo : public ActionInterval {
   public:
-    static MoveTo* create(float duration, const Point& position);
-    bool init(float duration, const Point& position);
+    [[nodiscard]] static MoveTo* create(float duration, const Point& position);
+    [[nodiscard]] bool init(float duration, const Point& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -27,8 +27,8 @@ class MoveTo : public ActionInterval {
 /// Moves the node's position by a vector.
 class MoveBy : public ActionInterval {
   public:
-    static MoveBy* create(float duration, const Point& delta);
-    bool init(float duration, const Point& delta);
+    [[nodiscard]] static MoveBy* create(float duration, const Point& delta);
+    [[nodiscard]] bool init(float duration, const Point& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -39,9 +39,9 @@ class MoveBy : public ActionInterval {
 /// Scales the node to a uniform scale or to separate X and Y scales.
 class ScaleTo : public ActionInterval {
   public:
-    static ScaleTo* create(float duration, float scale);
-    static ScaleTo* create(float duration, float scaleX, float scaleY);
-    bool init(float duration, float scaleX, float scaleY);
+    [[nodiscard]] static ScaleTo* create(float duration, float scale);
+    [[nodiscard]] static ScaleTo* create(float duration, float scaleX, float scaleY);
+    [[nodiscard]] bool init(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -52,8 +52,8 @@ class ScaleTo : public ActionInterval {
 /// Multiplies the node's scale.
 class ScaleBy : public ScaleTo {
   public:
-    static ScaleBy* create(float duration, float scale);
-    static ScaleBy* create(float duration, float scaleX, float scaleY);
+    [[nodiscard]] static ScaleBy* create(float duration, float scale);
+    [[nodiscard]] static ScaleBy* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
 
   private:
@@ -63,8 +63,8 @@ class ScaleBy : public ScaleTo {
 /// Rotates the node to an angle (degrees, clockwise) the short way round.
 class RotateTo : public ActionInterval {
   public:
-    static RotateTo* create(float duration, float angle);
-    bool init(float duration, float angle);
+    [[nodiscard]] static RotateTo* create(float duration, float angle);
+    [[nodiscard]] bool init(float duration, float angle);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -75,8 +75,8 @@ class RotateTo : public ActionInterval {
 /// Rotates the node by an angle (degrees, clockwise).
 class RotateBy : public ActionInterval {
   public:
-    static RotateBy* create(float duration, float delta);
-    bool init(float duration, float delta);
+    [[nodiscard]] static RotateBy* create(float duration, float delta);
+    [[nodiscard]] bool init(float duration, float delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -87,8 +87,8 @@ class RotateBy : public ActionInterval {
 /// Changes the node's opacity from its current value to a value.
 class FadeTo : public ActionInterval {
   public:
-    static FadeTo* create(float duration, std::uint8_t opacity);
-    bool init(float duration, std::uint8_t opacity);
+    [[nodiscard]] static FadeTo* create(float duration, std::uint8_t opacity);
+    [[nodiscard]] bool init(float duration, std::uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -99,22 +99,22 @@ class FadeTo : public ActionInterval {
 /// Opacity from 0 to 255.
 class FadeIn : public ActionInterval {
   public:
-    static FadeIn* create(float duration);
+    [[nodiscard]] static FadeIn* create(float duration);
     void update(float t) override;
 };
 
 /// Opacity from 255 to 0.
 class FadeOut : public ActionInterval {
   public:
-    static FadeOut* create(float duration);
+    [[nodiscard]] static FadeOut* create(float duration);
     void update(float t) override;
 };
 
 /// Changes the node's colour to a colour.
 class TintTo : public ActionInterval {
   public:
-    static TintTo* create(float duration, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    bool init(float duration, const Color3B& color);
+    [[nodiscard]] static TintTo* create(float duration, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    [[nodiscard]] bool init(float duration, const Color3B& color);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -125,8 +125,8 @@ class TintTo : public ActionInterval {
 /// Adds to the node's colour (components clamped to 0..255).
 class TintBy : public ActionInterval {
   public:
-    static TintBy* create(float duration, short deltaR, short deltaG, short deltaB);
-    bool init(float duration, short deltaR, short deltaG, short deltaB);
+    [[nodiscard]] static TintBy* create(float duration, short deltaR, short deltaG, short deltaB);
+    [[nodiscard]] bool init(float duration, short deltaR, short deltaG, short deltaB);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -138,7 +138,7 @@ class TintBy : public ActionInterval {
 /// Does nothing for a while.
 class DelayTime : public ActionInterval {
   public:
-    static DelayTime* create(float duration);
+    [[nodiscard]] static DelayTime* create(float duration);
     void update(float) override {}
 };
 
@@ -147,10 +147,10 @@ class DelayTime : public ActionInterval {
 /// the node's actions), the rest does not run.
 class Sequence : public ActionInterval {
   public:
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    [[nodiscard]] static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
+    [[nodiscard]] bool init(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -168,10 +168,10 @@ class Sequence : public ActionInterval {
 /// Runs actions side by side; lasts as long as the longest.
 class Spawn : public ActionInterval {
   public:
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    [[nodiscard]] static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
+    [[nodiscard]] bool init(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -187,8 +187,8 @@ class Spawn : public ActionInterval {
 /// Runs an action `times` times.
 class Repeat : public ActionInterval {
   public:
-    static Repeat* create(FiniteTimeAction* action, unsigned times);
-    bool init(FiniteTimeAction* action, unsigned times);
+    [[nodiscard]] static Repeat* create(FiniteTimeAction* action, unsigned times);
+    [[nodiscard]] bool init(FiniteTimeAction* action, unsigned times);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -206,8 +206,8 @@ class Repeat : public ActionInterval {
 /// Runs an action again and again until stopped; never done.
 class RepeatForever : public ActionInterval {
   public:
-    static RepeatForever* create(ActionInterval* action);
-    bool init(ActionInterval* action);
+    [[nodiscard]] static RepeatForever* create(ActionInterval* action);
+    [[nodiscard]] bool init(ActionInterval* action);
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
@@ -224,8 +224,8 @@ class RepeatForever : public ActionInterval {
 /// Drives the node's percentage (ProgressProtocol) from its current value to a value.
 class ProgressTo : public ActionInterval {
   public:
-    static ProgressTo* create(float duration, float percent);
-    bool init(float duration, float percent);
+    [[nodiscard]] static ProgressTo* create(float duration, float percent);
+    [[nodiscard]] bool init(float duration, float percent);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -236,8 +236,8 @@ class ProgressTo : public ActionInterval {
 /// Drives the node's percentage from one value to another.
 class ProgressFromTo : public ActionInterval {
   public:
-    static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
-    bool init(float duration, float fromPercent, float toPercent);
+    [[nodiscard]] static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
+    [[nodiscard]] bool init(float duration, float fromPercent, float toPercent);
     void update(float t) override;
 
   protected:
@@ -248,10 +248,10 @@ class ProgressFromTo : public ActionInterval {
 /// start value by a delta. The node keeps the camera where the action left it.
 class OrbitCamera : public ActionInterval {
   public:
-    static OrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ,
-                               float deltaAngleZ, float angleX, float deltaAngleX);
-    bool init(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ, float angleX,
-              float deltaAngleX);
+    [[nodiscard]] static OrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ,
+                                             float deltaAngleZ, float angleX, float deltaAngleX);
+    [[nodiscard]] bool init(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
+                            float angleX, float deltaAngleX);
     void update(float t) override;
 
   protected:
@@ -264,8 +264,8 @@ class OrbitCamera : public ActionInterval {
 /// delay, for the animation's loops.
 class Animate : public ActionInterval {
   public:
-    static Animate* create(Animation* animation);
-    bool init(Animation* animation);
+    [[nodiscard]] static Animate* create(Animation* animation);
+    [[nodiscard]] bool init(Animation* animation);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;

@@ -16,18 +16,20 @@ enum class VerticalTextAlignment { Top, Center, Bottom };
 class LabelTTF : public Sprite {
   public:
     LabelTTF() = default;
-    static LabelTTF* create();
-    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
-    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
-                            const Size& dimensions, TextAlignment hAlignment);
-    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
-                            const Size& dimensions, TextAlignment hAlignment,
-                            VerticalTextAlignment vAlignment);
+    [[nodiscard]] static LabelTTF* create();
+    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName,
+                                          float fontSize);
+    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName,
+                                          float fontSize, const Size& dimensions, TextAlignment hAlignment);
+    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName,
+                                          float fontSize, const Size& dimensions, TextAlignment hAlignment,
+                                          VerticalTextAlignment vAlignment);
 
-    bool init() override;
-    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
-                        const Size& dimensions = Size(), TextAlignment hAlignment = TextAlignment::Center,
-                        VerticalTextAlignment vAlignment = VerticalTextAlignment::Top);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                                      const Size& dimensions = Size(),
+                                      TextAlignment hAlignment = TextAlignment::Center,
+                                      VerticalTextAlignment vAlignment = VerticalTextAlignment::Top);
 
     virtual void setString(const std::string& text);
     const std::string& getString() const { return m_string; }

@@ -12,7 +12,7 @@ class LabelTTFLoader : public ColorOpacityLoader<NodeLoader> {
     static LabelTTFLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeText(Node* node, Node* parent, const char* name, const std::string& value,
                               SceneReader* reader) override;
     void onHandlePropTypeFontTTF(Node* node, Node* parent, const char* name, const std::string& value,

@@ -43,7 +43,7 @@ class Layer : public Node {
   public:
     Layer() = default;
     ENGINE_CREATE_FUNC(Layer)
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     virtual void setTouchEnabled(bool enabled);
     virtual bool isTouchEnabled() const { return m_touchEnabled; }

@@ -8,12 +8,12 @@ namespace engine {
 class LayerColor : public Layer {
   public:
     LayerColor() = default;
-    static LayerColor* create();
-    static LayerColor* create(const Color4B& color);
-    static LayerColor* create(const Color4B& color, float width, float height);
-    bool init() override;
-    virtual bool initWithColor(const Color4B& color);
-    virtual bool initWithColor(const Color4B& color, float width, float height);
+    [[nodiscard]] static LayerColor* create();
+    [[nodiscard]] static LayerColor* create(const Color4B& color);
+    [[nodiscard]] static LayerColor* create(const Color4B& color, float width, float height);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithColor(const Color4B& color);
+    [[nodiscard]] virtual bool initWithColor(const Color4B& color, float width, float height);
 
     void changeWidth(float width);
     void changeHeight(float height);

@@ -11,7 +11,7 @@ class LayerColorLoader : public ColorOpacityLoader<LayerLoader> {
     static LayerColorLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeBlendFunc(Node* node, Node* parent, const char* name, BlendFunc value,
                                    SceneReader* reader) override;
 };

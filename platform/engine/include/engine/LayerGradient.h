@@ -9,13 +9,13 @@ namespace engine {
 class LayerGradient : public LayerColor {
   public:
     LayerGradient() = default;
-    static LayerGradient* create();
-    static LayerGradient* create(const Color4B& start, const Color4B& end);
-    static LayerGradient* create(const Color4B& start, const Color4B& end, const Point& vector);
-    bool init() override;
+    [[nodiscard]] static LayerGradient* create();
+    [[nodiscard]] static LayerGradient* create(const Color4B& start, const Color4B& end);
+    [[nodiscard]] static LayerGradient* create(const Color4B& start, const Color4B& end, const Point& vector);
+    [[nodiscard]] bool init() override;
     using LayerColor::initWithColor;
-    virtual bool initWithColor(const Color4B& start, const Color4B& end);
-    virtual bool initWithColor(const Color4B& start, const Color4B& end, const Point& vector);
+    [[nodiscard]] virtual bool initWithColor(const Color4B& start, const Color4B& end);
+    [[nodiscard]] virtual bool initWithColor(const Color4B& start, const Color4B& end, const Point& vector);
 
     void setStartColor(const Color3B& color);
     const Color3B& getStartColor() const { return getColor(); }

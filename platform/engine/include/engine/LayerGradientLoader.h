@@ -11,7 +11,7 @@ class LayerGradientLoader : public LayerColorLoader {
     static LayerGradientLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeColor3(Node* node, Node* parent, const char* name, Color3B value,
                                 SceneReader* reader) override;
     void onHandlePropTypeByte(Node* node, Node* parent, const char* name, std::uint8_t value,

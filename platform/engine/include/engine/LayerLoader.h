@@ -10,7 +10,7 @@ class LayerLoader : public NodeLoader {
     static LayerLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeCheck(Node* node, Node* parent, const char* name, bool value,
                                SceneReader* reader) override;
 };

@@ -15,10 +15,11 @@ class MemberVariableAssigner {
     virtual ~MemberVariableAssigner() = default;
 
     /// `target` is the object the member belongs to; `node` the node read for it. True when taken.
-    virtual bool onAssignCCBMemberVariable(Ref* target, const char* memberVariableName, Node* node) = 0;
+    [[nodiscard]] virtual bool onAssignCCBMemberVariable(Ref* target, const char* memberVariableName,
+                                                         Node* node) = 0;
     /// A custom property of `target` (the node that carries it). True when taken.
-    virtual bool onAssignCCBCustomProperty(Ref* target, const char* memberVariableName,
-                                           const SceneValue& value) {
+    [[nodiscard]] virtual bool onAssignCCBCustomProperty(Ref* target, const char* memberVariableName,
+                                                         const SceneValue& value) {
         (void)target, (void)memberVariableName, (void)value;
         return false;
     }

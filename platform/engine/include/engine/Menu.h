@@ -16,10 +16,10 @@ class Menu : public Layer {
 
     Menu() = default;
     ENGINE_CREATE_FUNC(Menu)
-    static Menu* createWithArray(const std::vector<MenuItem*>& items);
-    static Menu* createWithItem(MenuItem* item);
-    bool init() override;
-    bool initWithArray(const std::vector<MenuItem*>& items);
+    [[nodiscard]] static Menu* createWithArray(const std::vector<MenuItem*>& items);
+    [[nodiscard]] static Menu* createWithItem(MenuItem* item);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithArray(const std::vector<MenuItem*>& items);
 
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }

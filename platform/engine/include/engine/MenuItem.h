@@ -12,8 +12,8 @@ namespace engine {
 class MenuItem : public Node {
   public:
     MenuItem() = default;
-    static MenuItem* create(Ref* target, SEL_MenuHandler selector);
-    bool initWithTarget(Ref* target, SEL_MenuHandler selector);
+    [[nodiscard]] static MenuItem* create(Ref* target, SEL_MenuHandler selector);
+    [[nodiscard]] bool initWithTarget(Ref* target, SEL_MenuHandler selector);
 
     /// Runs the callback (only while enabled).
     virtual void activate();

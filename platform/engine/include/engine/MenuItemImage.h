@@ -12,11 +12,11 @@ class MenuItemImage : public MenuItemSprite {
   public:
     MenuItemImage() = default;
     /// Null when the normal picture cannot be loaded; an empty file name means no image.
-    static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
-                                 const std::string& disabledFile = "", Ref* target = nullptr,
-                                 SEL_MenuHandler selector = nullptr);
-    static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile, Ref* target,
-                                 SEL_MenuHandler selector);
+    [[nodiscard]] static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
+                                               const std::string& disabledFile = "", Ref* target = nullptr,
+                                               SEL_MenuHandler selector = nullptr);
+    [[nodiscard]] static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
+                                               Ref* target, SEL_MenuHandler selector);
 
     void setNormalSpriteFrame(SpriteFrame* frame);
     void setSelectedSpriteFrame(SpriteFrame* frame);

@@ -11,7 +11,7 @@ class MenuItemImageLoader : public NodeLoader {
     static MenuItemImageLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name, SpriteFrame* value,
                                      SceneReader* reader) override;
     void onHandlePropTypeCheck(Node* node, Node* parent, const char* name, bool value,

@@ -8,8 +8,9 @@ namespace engine {
 class MenuItemLabel : public MenuItem {
   public:
     MenuItemLabel() = default;
-    static MenuItemLabel* create(Node* label, Ref* target = nullptr, SEL_MenuHandler selector = nullptr);
-    bool initWithLabel(Node* label, Ref* target, SEL_MenuHandler selector);
+    [[nodiscard]] static MenuItemLabel* create(Node* label, Ref* target = nullptr,
+                                               SEL_MenuHandler selector = nullptr);
+    [[nodiscard]] bool initWithLabel(Node* label, Ref* target, SEL_MenuHandler selector);
 
     void setLabel(Node* label);
     Node* getLabel() const { return m_label; }

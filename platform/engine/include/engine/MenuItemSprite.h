@@ -9,11 +9,12 @@ namespace engine {
 class MenuItemSprite : public MenuItem {
   public:
     MenuItemSprite() = default;
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
-                                  Ref* target = nullptr, SEL_MenuHandler selector = nullptr);
-    static MenuItemSprite* create(Node* normal, Node* selected, Ref* target, SEL_MenuHandler selector);
-    bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, Ref* target,
-                              SEL_MenuHandler selector);
+    [[nodiscard]] static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
+                                                Ref* target = nullptr, SEL_MenuHandler selector = nullptr);
+    [[nodiscard]] static MenuItemSprite* create(Node* normal, Node* selected, Ref* target,
+                                                SEL_MenuHandler selector);
+    [[nodiscard]] bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, Ref* target,
+                                            SEL_MenuHandler selector);
 
     void setNormalImage(Node* image);
     Node* getNormalImage() const { return m_normal; }

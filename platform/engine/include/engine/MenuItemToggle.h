@@ -11,8 +11,10 @@ namespace engine {
 class MenuItemToggle : public MenuItem {
   public:
     MenuItemToggle() = default;
-    static MenuItemToggle* create(Ref* target, SEL_MenuHandler selector, const std::vector<MenuItem*>& items);
-    bool initWithItems(Ref* target, SEL_MenuHandler selector, const std::vector<MenuItem*>& items);
+    [[nodiscard]] static MenuItemToggle* create(Ref* target, SEL_MenuHandler selector,
+                                                const std::vector<MenuItem*>& items);
+    [[nodiscard]] bool initWithItems(Ref* target, SEL_MenuHandler selector,
+                                     const std::vector<MenuItem*>& items);
 
     void addSubItem(MenuItem* item);
     const std::vector<RefPtr<MenuItem>>& getSubItems() const { return m_items; }

@@ -10,7 +10,7 @@ class MenuLoader : public LayerLoader {
     static MenuLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
 };
 
 }  // namespace engine

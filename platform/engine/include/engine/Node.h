@@ -22,7 +22,7 @@ inline constexpr int kInvalidTag = -1;
 /// Makes a T, runs its `init(args...)` and hands it to the frame's pool. Null, with nothing kept,
 /// when init fails. The factory behind every `create()` of the scene graph.
 template <class T, class... Args>
-T* createWithInit(Args&&... args) {
+[[nodiscard]] T* createWithInit(Args&&... args) {
     T* obj = new T();
     if (!obj->init(std::forward<Args>(args)...)) {
         obj->release();
@@ -34,7 +34,7 @@ T* createWithInit(Args&&... args) {
 
 /// Declares `static T* create()` through createWithInit.
 #define ENGINE_CREATE_FUNC(T)                 \
-    static T* create() {                      \
+    [[nodiscard]] static T* create() {        \
         return ::engine::createWithInit<T>(); \
     }
 
@@ -52,7 +52,7 @@ class Node : public Ref {
   public:
     Node() = default;
     ENGINE_CREATE_FUNC(Node)
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
 
     // Children
     virtual void addChild(Node* child);
@@ -122,9 +122,9 @@ class Node : public Ref {
     Rect boundingBox() const;
     AffineTransform nodeToParentTransform() const;
     /// False (out untouched) when the transform is singular, e.g. at scale 0.
-    bool parentToNodeTransform(AffineTransform& out) const;
+    [[nodiscard]] bool parentToNodeTransform(AffineTransform& out) const;
     AffineTransform nodeToWorldTransform() const;
-    bool worldToNodeTransform(AffineTransform& out) const;
+    [[nodiscard]] bool worldToNodeTransform(AffineTransform& out) const;
     /// A world point in this node's space. When the transform is singular (scale 0 somewhere on
     /// the path) the result is kFarAway: finite, and outside every rectangle a caller may test.
     Point convertToNodeSpace(const Point& worldPoint) const;

@@ -44,14 +44,14 @@ class NodeLoader : public Ref {
     static NodeLoader* loader();
 
     /// Creates the node for the scene file being read. Null stops the document.
-    virtual Node* loadNode(Node* parent, SceneReader* reader);
+    [[nodiscard]] virtual Node* loadNode(Node* parent, SceneReader* reader);
 
     /// Reads one property of `type` ("position", "spriteFrame", ...) and hands it on.
     void parseProperty(Node* node, Node* parent, SceneReader* reader, const std::string& type,
                        const std::string& name, const boost::json::value& value);
 
   protected:
-    virtual Node* createNode(Node* parent, SceneReader* reader);
+    [[nodiscard]] virtual Node* createNode(Node* parent, SceneReader* reader);
 
     // Parse hooks: turn the document value into the property's value.
     virtual Point parsePropTypePosition(Node* node, Node* parent, SceneReader* reader, const char* name,

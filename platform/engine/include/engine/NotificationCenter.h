@@ -56,7 +56,7 @@ class NotificationCenter : public Ref {
         bool removed = false;
     };
 
-    bool addCommon(Ref* target, const std::string& name);
+    [[nodiscard]] bool addCommon(Ref* target, const std::string& name);
 
     std::vector<std::shared_ptr<Observer>> m_observers;
 };

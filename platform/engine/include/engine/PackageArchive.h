@@ -16,7 +16,7 @@ class PackageArchive {
   public:
     /// Opens the archive at path; null when it is missing or not a zip, with one log line unless
     /// quiet (callers that treat a missing package as an ordinary answer pass quiet).
-    static std::unique_ptr<PackageArchive> open(const std::string& path, bool quiet = false);
+    [[nodiscard]] static std::unique_ptr<PackageArchive> open(const std::string& path, bool quiet = false);
     ~PackageArchive();
     PackageArchive(const PackageArchive&) = delete;
     PackageArchive& operator=(const PackageArchive&) = delete;
@@ -25,7 +25,7 @@ class PackageArchive {
     /// Whether the archive holds an entry of exactly this name (a folder prefix does not count).
     bool hasEntry(const std::string& name) const;
     /// Reads a whole entry into out. False (and one log line) when it is absent or unreadable.
-    bool readEntry(const std::string& name, std::string& out) const;
+    [[nodiscard]] bool readEntry(const std::string& name, std::string& out) const;
     /// Every entry name, in archive order.
     std::vector<std::string> getEntryNames() const;
 

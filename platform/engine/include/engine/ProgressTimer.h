@@ -14,8 +14,8 @@ class ProgressTimer : public Node, public ProgressProtocol {
 
     ProgressTimer() = default;
     /// Pending release; null without a sprite.
-    static ProgressTimer* create(Sprite* sprite);
-    bool initWithSprite(Sprite* sprite);
+    [[nodiscard]] static ProgressTimer* create(Sprite* sprite);
+    [[nodiscard]] bool initWithSprite(Sprite* sprite);
 
     /// Clamped to [0, 100].
     void setPercentage(float percentage) override;

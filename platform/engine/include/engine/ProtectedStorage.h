@@ -25,7 +25,7 @@ class ProtectedStorage {
     /// Forgets the key (no value afterwards).
     virtual void removeKey(const std::string& key) = 0;
     /// Makes the changes durable. False when they could not be written.
-    virtual bool flush() = 0;
+    [[nodiscard]] virtual bool flush() = 0;
 
     /// The process's storage: by default a FileProtectedStorage in the writable path, made on first
     /// use.
@@ -50,7 +50,7 @@ class FileProtectedStorage final : public ProtectedStorage {
     int getIntegerForKey(const std::string& key, int defaultValue = 0) override;
     void setIntegerForKey(const std::string& key, int value) override;
     void removeKey(const std::string& key) override;
-    bool flush() override;
+    [[nodiscard]] bool flush() override;
 
     const std::string& path() const { return m_path; }
     /// Whether an existing file was refused for its access rights or kind.

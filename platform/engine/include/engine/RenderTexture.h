@@ -28,8 +28,8 @@ class RenderTexture : public Node {
     RenderTexture() = default;
     /// A target of width x height points (pixels: times the content scale factor, cut to whole
     /// numbers). Pending release; null for an empty size.
-    static RenderTexture* create(int width, int height);
-    bool initWithWidthAndHeight(int width, int height);
+    [[nodiscard]] static RenderTexture* create(int width, int height);
+    [[nodiscard]] bool initWithWidthAndHeight(int width, int height);
 
     /// Starts recording; targets nest (the innermost records).
     void begin();

@@ -5,15 +5,9 @@
 #include <vector>
 
 #include "engine/Layer.h"
+#include "engine/RichTextLink.h"
 
 namespace engine {
-
-/// A link of a rich-text label: the id and href of its "a" element and where it was laid out.
-struct RichTextLink {
-    int id = 0;
-    std::string href;
-    std::vector<Rect> areas;  ///< in the label's space
-};
 
 /// A label for a small HTML subset: "p" (a paragraph; style "white-space:nowrap" keeps it on one
 /// line), "font" with "face" (a named font of the FontRegistry) and "color" ("#rrggbb"), "a" with
@@ -22,7 +16,7 @@ struct RichTextLink {
 /// entities are decoded. Text is laid out left-aligned in the label's own units (the named
 /// fonts' pixel sizes) with the metrics labels use, wrapping at the preferred width, lines
 /// `defaultSpacing` apart. The content size is the preferred width (the widest line without one)
-/// by the height of the lines.
+/// by the height of the lines. `RichTextMarkup` reads the markup, `RichTextLineLayout` lays it out.
 ///
 /// Links: a touch that begins on a link is claimed; when it ends on the same link the click
 /// handler hears (label, link, link id). Moves are passed to the move handler only and never
@@ -42,9 +36,10 @@ class RichTextLabel : public Layer {
 
     RichTextLabel() = default;
     /// Pending release.
-    static RichTextLabel* create(const std::string& html, const Size& preferredSize,
-                                 const std::string& defaultFont);
-    bool initWithString(const std::string& html, const Size& preferredSize, const std::string& defaultFont);
+    [[nodiscard]] static RichTextLabel* create(const std::string& html, const Size& preferredSize,
+                                               const std::string& defaultFont);
+    [[nodiscard]] bool initWithString(const std::string& html, const Size& preferredSize,
+                                      const std::string& defaultFont);
 
     void setString(const std::string& html);
     const std::string& getString() const { return m_html; }

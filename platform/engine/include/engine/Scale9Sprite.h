@@ -17,19 +17,23 @@ class Scale9Sprite : public Node {
   public:
     Scale9Sprite() = default;
     /// Null when the picture cannot be loaded.
-    static Scale9Sprite* create(const std::string& file);
-    static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
-    static Scale9Sprite* create(const Rect& capInsets, const std::string& file);
-    static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
-    static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect());
+    [[nodiscard]] static Scale9Sprite* create(const std::string& file);
+    [[nodiscard]] static Scale9Sprite* create(const std::string& file, const Rect& rect,
+                                              const Rect& capInsets);
+    [[nodiscard]] static Scale9Sprite* create(const Rect& capInsets, const std::string& file);
+    [[nodiscard]] static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame,
+                                                             const Rect& capInsets = Rect());
+    [[nodiscard]] static Scale9Sprite* createWithSpriteFrameName(const std::string& name,
+                                                                 const Rect& capInsets = Rect());
     /// Empty: no picture until one is given.
-    static Scale9Sprite* create();
+    [[nodiscard]] static Scale9Sprite* create();
 
-    bool init() override;
-    bool initWithFile(const std::string& file, const Rect& rect = Rect(), const Rect& capInsets = Rect());
-    bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithFile(const std::string& file, const Rect& rect = Rect(),
+                                    const Rect& capInsets = Rect());
+    [[nodiscard]] bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
     /// Shows another picture (a reload), keeping the size; false when there is none.
-    bool setSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] bool setSpriteFrame(SpriteFrame* frame);
 
     void setContentSize(const Size& size) override;
     void setPreferredSize(const Size& size);

@@ -12,7 +12,7 @@ class Scale9SpriteLoader : public ColorOpacityLoader<NodeLoader> {
     static Scale9SpriteLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name, SpriteFrame* value,
                                      SceneReader* reader) override;
     void onHandlePropTypeSize(Node* node, Node* parent, const char* name, Size value,

@@ -10,7 +10,7 @@ class Scene : public Node {
   public:
     Scene() = default;
     ENGINE_CREATE_FUNC(Scene)
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
   protected:
     ~Scene() override = default;

@@ -40,7 +40,7 @@ class SceneAnimationManager : public Ref {
     };
 
     /// A new manager, pending release.
-    static SceneAnimationManager* create();
+    [[nodiscard]] static SceneAnimationManager* create();
 
     void setRootNode(Node* root) { m_root = root; }
     Node* getRootNode() const { return m_root; }
@@ -61,9 +61,9 @@ class SceneAnimationManager : public Ref {
     /// Starts the timeline: every property it animates takes its value at time 0, every other
     /// animated property its base value; a timeline that was running stops. False (nothing
     /// changes) for an unknown name.
-    bool runAnimationsForSequenceNamed(const char* name);
+    [[nodiscard]] bool runAnimationsForSequenceNamed(const char* name);
     /// As above, blending from the current values over `tweenDuration` seconds.
-    bool runAnimationsForSequenceNamedTweenDuration(const char* name, float tweenDuration);
+    [[nodiscard]] bool runAnimationsForSequenceNamedTweenDuration(const char* name, float tweenDuration);
     /// The running timeline's name, or empty.
     const std::string& getRunningSequenceName() const { return m_running; }
     float getElapsed() const { return m_elapsed; }

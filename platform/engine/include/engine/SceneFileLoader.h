@@ -11,7 +11,7 @@ class SceneFileLoader : public NodeLoader {
     static SceneFileLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeSceneFile(Node* node, Node* parent, const char* name, Node* value,
                                    SceneReader* reader) override;
 };

@@ -36,16 +36,19 @@ class SceneReader : public Ref {
   public:
     /// A new reader, pending release. The library is kept alive by the reader; the three listeners
     /// are not owned and may be null.
-    static SceneReader* create(NodeLoaderLibrary* library, MemberVariableAssigner* assigner = nullptr,
-                               SelectorResolver* resolver = nullptr, NodeLoaderListener* listener = nullptr);
+    [[nodiscard]] static SceneReader* create(NodeLoaderLibrary* library,
+                                             MemberVariableAssigner* assigner = nullptr,
+                                             SelectorResolver* resolver = nullptr,
+                                             NodeLoaderListener* listener = nullptr);
 
     /// Reads the file (through the file utilities' search paths) and returns its root node,
     /// pending release; null on failure. `owner` receives the "owner" members and selectors.
-    Node* readNodeGraphFromFile(const char* fileName, Ref* owner = nullptr);
+    [[nodiscard]] Node* readNodeGraphFromFile(const char* fileName, Ref* owner = nullptr);
     /// The same from a document held in memory; `name` is used in log lines.
-    Node* readNodeGraphFromData(const std::string& data, const std::string& name, Ref* owner = nullptr);
+    [[nodiscard]] Node* readNodeGraphFromData(const std::string& data, const std::string& name,
+                                              Ref* owner = nullptr);
     /// Reads the file into a new scene (pending release); null on failure.
-    Scene* createSceneWithNodeGraphFromFile(const char* fileName, Ref* owner = nullptr);
+    [[nodiscard]] Scene* createSceneWithNodeGraphFromFile(const char* fileName, Ref* owner = nullptr);
 
     /// Prefix of every picture and sheet path of the documents (empty by default).
     void setRootPath(const std::string& path) { m_rootPath = path; }
@@ -77,7 +80,7 @@ class SceneReader : public Ref {
     BlockControlData resolveControlSelector(const std::string& targetName, const std::string& selectorName,
                                             unsigned controlEvents);
     /// Reads a sub-document (a scene-file node) with the same library, listeners and owner.
-    Node* readSubFile(const std::string& fileName);
+    [[nodiscard]] Node* readSubFile(const std::string& fileName);
 
     /// The frame a sprite-frame value names: {"sheet": "a.plist", "file": "b.png"} takes frame "b.png"
     /// of the sheet (loaded once per reader); {"file": "b.png"} the whole picture. Null for an
@@ -85,8 +88,8 @@ class SceneReader : public Ref {
     /// document. Paths are prefixed with the root path. A whole picture comes from the texture
     /// cache, or from loadPicture when a loader chooses its pictures itself.
     using PictureLoader = Texture2D* (*)(const std::string& path);
-    SpriteFrame* readSpriteFrame(const boost::json::value& value, const char* name,
-                                 PictureLoader loadPicture = nullptr);
+    [[nodiscard]] SpriteFrame* readSpriteFrame(const boost::json::value& value, const char* name,
+                                               PictureLoader loadPicture = nullptr);
 
     /// The document root of the document being read (null before its root exists).
     Node* getDocumentRoot() const { return m_documentRoot; }
@@ -101,16 +104,16 @@ class SceneReader : public Ref {
   private:
     struct DocumentScope;
 
-    Node* readTopLevel(const std::string& name, const std::string* data);
-    Node* readFile(const std::string& name);
-    Node* readDocument(const std::string& data, const std::string& name);
-    bool readSequences(const boost::json::value& json);
-    Node* readNode(const boost::json::value& json, Node* parent, int depth);
-    bool readAnimated(const boost::json::object& animated, Node* node);
-    bool keyframeValue(Node* node, const std::string& property, const boost::json::value& json,
-                       SceneAnimationManager::Value& out);
-    bool assignMember(const boost::json::value& member, Node* node);
-    bool assignCustomProperties(const boost::json::value& props, Node* node);
+    [[nodiscard]] Node* readTopLevel(const std::string& name, const std::string* data);
+    [[nodiscard]] Node* readFile(const std::string& name);
+    [[nodiscard]] Node* readDocument(const std::string& data, const std::string& name);
+    [[nodiscard]] bool readSequences(const boost::json::value& json);
+    [[nodiscard]] Node* readNode(const boost::json::value& json, Node* parent, int depth);
+    [[nodiscard]] bool readAnimated(const boost::json::object& animated, Node* node);
+    [[nodiscard]] bool keyframeValue(Node* node, const std::string& property, const boost::json::value& json,
+                                     SceneAnimationManager::Value& out);
+    [[nodiscard]] bool assignMember(const boost::json::value& member, Node* node);
+    [[nodiscard]] bool assignCustomProperties(const boost::json::value& props, Node* node);
     Ref* selectorTarget(const std::string& targetName);
 
     RefPtr<NodeLoaderLibrary> m_library;

@@ -24,9 +24,9 @@ class ScrollView : public Layer {
     ScrollView() = default;
     ENGINE_CREATE_FUNC(ScrollView)
     /// A view of `viewSize` over `container` (a new layer when null). Pending release.
-    static ScrollView* create(const Size& viewSize, Node* container = nullptr);
-    bool init() override;
-    virtual bool initWithViewSize(const Size& viewSize, Node* container = nullptr);
+    [[nodiscard]] static ScrollView* create(const Size& viewSize, Node* container = nullptr);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithViewSize(const Size& viewSize, Node* container = nullptr);
 
     void setViewSize(const Size& size);
     const Size& getViewSize() const { return m_viewSize; }

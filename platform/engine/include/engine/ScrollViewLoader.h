@@ -12,7 +12,7 @@ class ScrollViewLoader : public LayerLoader {
     static ScrollViewLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeSize(Node* node, Node* parent, const char* name, Size value,
                               SceneReader* reader) override;
     void onHandlePropTypeInteger(Node* node, Node* parent, const char* name, int value,

@@ -20,24 +20,24 @@ class Sprite : public Node, public SpriteFrameDisplay {
   public:
     Sprite() = default;
     /// A sprite without a texture.
-    static Sprite* create();
+    [[nodiscard]] static Sprite* create();
     /// From a picture file, resolved through the search paths; null when it cannot be loaded.
-    static Sprite* create(const std::string& file);
-    static Sprite* create(const std::string& file, const Rect& rect);
-    static Sprite* createWithTexture(Texture2D* texture);
-    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
-    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] static Sprite* create(const std::string& file);
+    [[nodiscard]] static Sprite* create(const std::string& file, const Rect& rect);
+    [[nodiscard]] static Sprite* createWithTexture(Texture2D* texture);
+    [[nodiscard]] static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+    [[nodiscard]] static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     /// From the sprite-frame cache; null (and a log line) when no frame has the name.
-    static Sprite* createWithSpriteFrameName(const std::string& name);
+    [[nodiscard]] static Sprite* createWithSpriteFrameName(const std::string& name);
 
-    bool init() override;
-    virtual bool initWithFile(const std::string& file);
-    virtual bool initWithFile(const std::string& file, const Rect& rect);
-    virtual bool initWithTexture(Texture2D* texture);
-    virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
-    virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
-    virtual bool initWithSpriteFrame(SpriteFrame* frame);
-    virtual bool initWithSpriteFrameName(const std::string& name);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithFile(const std::string& file);
+    [[nodiscard]] virtual bool initWithFile(const std::string& file, const Rect& rect);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    [[nodiscard]] virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] virtual bool initWithSpriteFrameName(const std::string& name);
 
     /// Shows another texture; the rectangle stays (a sprite that had none takes the whole texture).
     virtual void setTexture(Texture2D* texture);

@@ -15,10 +15,12 @@ class SpriteBatchNode : public Node {
 
     SpriteBatchNode() = default;
     /// Null when the picture cannot be loaded.
-    static SpriteBatchNode* create(const std::string& file, unsigned capacity = kDefaultCapacity);
-    static SpriteBatchNode* createWithTexture(Texture2D* texture, unsigned capacity = kDefaultCapacity);
-    bool initWithFile(const std::string& file, unsigned capacity);
-    bool initWithTexture(Texture2D* texture, unsigned capacity);
+    [[nodiscard]] static SpriteBatchNode* create(const std::string& file,
+                                                 unsigned capacity = kDefaultCapacity);
+    [[nodiscard]] static SpriteBatchNode* createWithTexture(Texture2D* texture,
+                                                            unsigned capacity = kDefaultCapacity);
+    [[nodiscard]] bool initWithFile(const std::string& file, unsigned capacity);
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, unsigned capacity);
 
     Texture2D* getTexture() const { return m_texture.get(); }
     void setTexture(Texture2D* texture) { m_texture = texture; }

@@ -16,12 +16,12 @@ class SpriteFrame : public Ref {
     SpriteFrame() = default;
     /// Pending release. The texture is loaded from `textureFile` through the texture cache when
     /// first needed.
-    static SpriteFrame* create(const std::string& textureFile, const Rect& rect);
-    static SpriteFrame* create(const std::string& textureFile, const Rect& rect, bool rotated,
-                               const Point& offset, const Size& originalSize);
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
-                                          const Point& offset, const Size& originalSize);
+    [[nodiscard]] static SpriteFrame* create(const std::string& textureFile, const Rect& rect);
+    [[nodiscard]] static SpriteFrame* create(const std::string& textureFile, const Rect& rect, bool rotated,
+                                             const Point& offset, const Size& originalSize);
+    [[nodiscard]] static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
+    [[nodiscard]] static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                                        const Point& offset, const Size& originalSize);
 
     /// The texture, loaded on first use; null when the file cannot be loaded.
     Texture2D* getTexture();

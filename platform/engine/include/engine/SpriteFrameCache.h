@@ -21,9 +21,9 @@ class SpriteFrameCache {
 
     /// Reads the sheet; its picture is the plist's "metadata"/"textureFileName", else the plist's
     /// name with ".png". A sheet read before is not read again. False when the plist is unreadable.
-    bool addSpriteFramesWithFile(const std::string& plist);
+    [[nodiscard]] bool addSpriteFramesWithFile(const std::string& plist);
     /// Reads the sheet with the given picture.
-    bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    [[nodiscard]] bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     /// Null when no frame has the name (the caller decides whether to log).
     SpriteFrame* spriteFrameByName(const std::string& name) const;
@@ -35,7 +35,8 @@ class SpriteFrameCache {
 
   private:
     SpriteFrameCache() = default;
-    bool addFrames(const Value& plist, const std::string& plistName, const std::string& textureFile);
+    [[nodiscard]] bool addFrames(const Value& plist, const std::string& plistName,
+                                 const std::string& textureFile);
 
     std::map<std::string, RefPtr<SpriteFrame>> m_frames;
     std::map<std::string, std::set<std::string>> m_framesOfFile;  // plist -> frame names

@@ -10,7 +10,7 @@ class SpriteLoader : public ColorOpacityLoader<NodeLoader> {
     static SpriteLoader* loader();
 
   protected:
-    Node* createNode(Node* parent, SceneReader* reader) override;
+    [[nodiscard]] Node* createNode(Node* parent, SceneReader* reader) override;
     void onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name, SpriteFrame* value,
                                      SceneReader* reader) override;
     void onHandlePropTypeFlip(Node* node, Node* parent, const char* name, std::pair<bool, bool> value,

@@ -24,8 +24,9 @@ class TableView : public ScrollView {
 
     TableView() = default;
     /// Pending release. Neither the data source nor the delegate is owned.
-    static TableView* create(TableViewDataSource* dataSource, const Size& size, Node* container = nullptr);
-    bool initWithViewSize(const Size& size, Node* container = nullptr) override;
+    [[nodiscard]] static TableView* create(TableViewDataSource* dataSource, const Size& size,
+                                           Node* container = nullptr);
+    [[nodiscard]] bool initWithViewSize(const Size& size, Node* container = nullptr) override;
 
     void setDataSource(TableViewDataSource* dataSource) { m_dataSource = dataSource; }
     TableViewDataSource* getDataSource() const { return m_dataSource; }

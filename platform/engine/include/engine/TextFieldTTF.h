@@ -20,8 +20,9 @@ class TextFieldTTF : public LabelTTF, public IMEDelegate {
                                                   float fontSize);
     static TextFieldTTF* textFieldWithPlaceHolder(const std::string& placeholder, const std::string& fontName,
                                                   float fontSize);
-    bool initWithPlaceHolder(const std::string& placeholder, const Size& dimensions, TextAlignment alignment,
-                             const std::string& fontName, float fontSize);
+    [[nodiscard]] bool initWithPlaceHolder(const std::string& placeholder, const Size& dimensions,
+                                           TextAlignment alignment, const std::string& fontName,
+                                           float fontSize);
 
     /// The typed text (not the placeholder).
     void setString(const std::string& text) override;
@@ -40,8 +41,8 @@ class TextFieldTTF : public LabelTTF, public IMEDelegate {
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
     TextFieldDelegate* getDelegate() const { return m_delegate; }
 
-    bool attachWithIME() override;
-    bool detachWithIME() override;
+    [[nodiscard]] bool attachWithIME() override;
+    [[nodiscard]] bool detachWithIME() override;
     bool isAttachedWithIME() const;
 
     void draw() override;

@@ -19,7 +19,7 @@ class TextureCache {
     /// The texture of the picture file `name` (a name resolved through the search paths, a disk
     /// path or a package path), loaded on first use. Null, with one log line, when the file is
     /// missing or not a PNG; a failed name is tried again on the next call.
-    Texture2D* addImage(const std::string& name);
+    [[nodiscard]] Texture2D* addImage(const std::string& name);
     /// The cached texture for a name or full path; null when it is not loaded.
     Texture2D* textureForKey(const std::string& key) const;
     /// Keeps `texture` under `key` (render textures, tests).

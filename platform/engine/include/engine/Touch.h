@@ -13,7 +13,7 @@ class Touch : public Ref {
     Touch() = default;
 
     /// A touch at a world point, pending release. Tests inject touches this way.
-    static Touch* createAtLocation(int id, const Point& location);
+    [[nodiscard]] static Touch* createAtLocation(int id, const Point& location);
 
     /// Moves the touch to a point in view coordinates (points, origin top left).
     void setTouchInfo(int id, float viewX, float viewY);

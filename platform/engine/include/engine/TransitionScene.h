@@ -14,8 +14,8 @@ namespace engine {
 class TransitionScene : public Scene {
   public:
     TransitionScene() = default;
-    static TransitionScene* create(float duration, Scene* scene);
-    virtual bool initWithDuration(float duration, Scene* scene);
+    [[nodiscard]] static TransitionScene* create(float duration, Scene* scene);
+    [[nodiscard]] virtual bool initWithDuration(float duration, Scene* scene);
 
     Scene* getInScene() const { return m_inScene.get(); }
     Scene* getOutScene() const { return m_outScene.get(); }
@@ -52,7 +52,7 @@ class TransitionScene : public Scene {
 class TransitionCrossFade : public TransitionScene {
   public:
     TransitionCrossFade() = default;
-    static TransitionCrossFade* create(float duration, Scene* scene);
+    [[nodiscard]] static TransitionCrossFade* create(float duration, Scene* scene);
     std::uint8_t getInOpacity() const { return m_inOpacity; }
     std::uint8_t getOutOpacity() const { return m_outOpacity; }
 

@@ -44,7 +44,7 @@ class UserDefault {
 
     /// Writes every value to the file (through a temporary file and a rename, so a crash never
     /// leaves half a file). False, with one log line, when the file cannot be written.
-    bool flush();
+    [[nodiscard]] bool flush();
 
     /// Points the store at another file, dropping the values in memory; the file is read on the
     /// next access. An empty path returns the shared store to its default file.

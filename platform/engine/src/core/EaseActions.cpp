@@ -63,14 +63,20 @@ namespace {
 template <class T>
 T* make(ActionInterval* inner) {
     T* a = new T();
-    a->init(inner);
+    if (!a->init(inner)) {
+        a->release();
+        return nullptr;
+    }
     a->autorelease();
     return a;
 }
 template <class T>
 T* make(ActionInterval* inner, float parameter) {
     T* a = new T();
-    a->init(inner, parameter);
+    if (!a->init(inner, parameter)) {
+        a->release();
+        return nullptr;
+    }
     a->autorelease();
     return a;
 }

@@ -22,8 +22,7 @@ std::uint8_t toByte(float v) {
 
 MoveTo* MoveTo::create(float duration, const Point& position) {
     MoveTo* a = makeAutoreleased<MoveTo>();
-    a->init(duration, position);
-    return a;
+    return a->init(duration, position) ? a : nullptr;
 }
 bool MoveTo::init(float duration, const Point& position) {
     m_end = position;
@@ -40,8 +39,7 @@ void MoveTo::update(float t) {
 
 MoveBy* MoveBy::create(float duration, const Point& delta) {
     MoveBy* a = makeAutoreleased<MoveBy>();
-    a->init(duration, delta);
-    return a;
+    return a->init(duration, delta) ? a : nullptr;
 }
 bool MoveBy::init(float duration, const Point& delta) {
     m_delta = delta;
@@ -62,8 +60,7 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
 }
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     ScaleTo* a = makeAutoreleased<ScaleTo>();
-    a->init(duration, scaleX, scaleY);
-    return a;
+    return a->init(duration, scaleX, scaleY) ? a : nullptr;
 }
 bool ScaleTo::init(float duration, float scaleX, float scaleY) {
     m_endX = scaleX;
@@ -86,7 +83,7 @@ ScaleBy* ScaleBy::create(float duration, float scale) {
 }
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     ScaleBy* a = makeAutoreleased<ScaleBy>();
-    a->init(duration, scaleX, scaleY);
+    if (!a->init(duration, scaleX, scaleY)) return nullptr;
     a->m_factorX = scaleX;
     a->m_factorY = scaleY;
     return a;
@@ -101,8 +98,7 @@ void ScaleBy::startWithTarget(Node* target) {
 
 RotateTo* RotateTo::create(float duration, float angle) {
     RotateTo* a = makeAutoreleased<RotateTo>();
-    a->init(duration, angle);
-    return a;
+    return a->init(duration, angle) ? a : nullptr;
 }
 bool RotateTo::init(float duration, float angle) {
     m_end = angle;
@@ -124,8 +120,7 @@ void RotateTo::update(float t) {
 
 RotateBy* RotateBy::create(float duration, float delta) {
     RotateBy* a = makeAutoreleased<RotateBy>();
-    a->init(duration, delta);
-    return a;
+    return a->init(duration, delta) ? a : nullptr;
 }
 bool RotateBy::init(float duration, float delta) {
     m_delta = delta;
@@ -143,8 +138,7 @@ void RotateBy::update(float t) {
 
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
     FadeTo* a = makeAutoreleased<FadeTo>();
-    a->init(duration, opacity);
-    return a;
+    return a->init(duration, opacity) ? a : nullptr;
 }
 bool FadeTo::init(float duration, std::uint8_t opacity) {
     m_to = opacity;
@@ -160,8 +154,7 @@ void FadeTo::update(float t) {
 
 FadeIn* FadeIn::create(float duration) {
     FadeIn* a = makeAutoreleased<FadeIn>();
-    a->initWithDuration(duration);
-    return a;
+    return a->initWithDuration(duration) ? a : nullptr;
 }
 void FadeIn::update(float t) {
     if (m_target) m_target->setOpacity(toByte(255.f * t));
@@ -169,8 +162,7 @@ void FadeIn::update(float t) {
 
 FadeOut* FadeOut::create(float duration) {
     FadeOut* a = makeAutoreleased<FadeOut>();
-    a->initWithDuration(duration);
-    return a;
+    return a->initWithDuration(duration) ? a : nullptr;
 }
 void FadeOut::update(float t) {
     if (m_target) m_target->setOpacity(toByte(255.f * (1.f - t)));
@@ -178,8 +170,7 @@ void FadeOut::update(float t) {
 
 TintTo* TintTo::create(float duration, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     TintTo* a = makeAutoreleased<TintTo>();
-    a->init(duration, Color3B{r, g, b});
-    return a;
+    return a->init(duration, Color3B{r, g, b}) ? a : nullptr;
 }
 bool TintTo::init(float duration, const Color3B& color) {
     m_to = color;
@@ -199,8 +190,7 @@ void TintTo::update(float t) {
 
 TintBy* TintBy::create(float duration, short deltaR, short deltaG, short deltaB) {
     TintBy* a = makeAutoreleased<TintBy>();
-    a->init(duration, deltaR, deltaG, deltaB);
-    return a;
+    return a->init(duration, deltaR, deltaG, deltaB) ? a : nullptr;
 }
 bool TintBy::init(float duration, short deltaR, short deltaG, short deltaB) {
     m_dr = deltaR;
@@ -222,8 +212,7 @@ void TintBy::update(float t) {
 
 DelayTime* DelayTime::create(float duration) {
     DelayTime* a = makeAutoreleased<DelayTime>();
-    a->initWithDuration(duration);
-    return a;
+    return a->initWithDuration(duration) ? a : nullptr;
 }
 
 // Sequence
@@ -233,8 +222,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     Sequence* a = makeAutoreleased<Sequence>();
-    a->init(actions);
-    return a;
+    return a->init(actions) ? a : nullptr;
 }
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     return create({first, second});
@@ -293,8 +281,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     Spawn* a = makeAutoreleased<Spawn>();
-    a->init(actions);
-    return a;
+    return a->init(actions) ? a : nullptr;
 }
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     return create({first, second});
@@ -341,8 +328,7 @@ void Spawn::update(float t) {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     Repeat* a = makeAutoreleased<Repeat>();
-    a->init(action, times);
-    return a;
+    return a->init(action, times) ? a : nullptr;
 }
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     m_inner = action;
@@ -380,8 +366,7 @@ void Repeat::update(float t) {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     RepeatForever* a = makeAutoreleased<RepeatForever>();
-    a->init(action);
-    return a;
+    return a->init(action) ? a : nullptr;
 }
 bool RepeatForever::init(ActionInterval* action) {
     m_inner = action;
@@ -413,8 +398,7 @@ void RepeatForever::step(float dt) {
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
     ProgressTo* a = makeAutoreleased<ProgressTo>();
-    a->init(duration, percent);
-    return a;
+    return a->init(duration, percent) ? a : nullptr;
 }
 bool ProgressTo::init(float duration, float percent) {
     m_to = percent;
@@ -434,8 +418,7 @@ void ProgressTo::update(float t) {
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercent, float toPercent) {
     ProgressFromTo* a = makeAutoreleased<ProgressFromTo>();
-    a->init(duration, fromPercent, toPercent);
-    return a;
+    return a->init(duration, fromPercent, toPercent) ? a : nullptr;
 }
 bool ProgressFromTo::init(float duration, float fromPercent, float toPercent) {
     m_from = fromPercent;
@@ -452,8 +435,7 @@ void ProgressFromTo::update(float t) {
 OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ,
                                  float deltaAngleZ, float angleX, float deltaAngleX) {
     OrbitCamera* a = makeAutoreleased<OrbitCamera>();
-    a->init(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
-    return a;
+    return a->init(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX) ? a : nullptr;
 }
 bool OrbitCamera::init(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                        float angleX, float deltaAngleX) {
@@ -475,8 +457,7 @@ void OrbitCamera::update(float t) {
 
 Animate* Animate::create(Animation* animation) {
     Animate* a = makeAutoreleased<Animate>();
-    a->init(animation);
-    return a;
+    return a->init(animation) ? a : nullptr;
 }
 bool Animate::init(Animation* animation) {
     m_animation = animation;

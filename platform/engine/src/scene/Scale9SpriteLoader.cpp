@@ -18,7 +18,8 @@ Node* Scale9SpriteLoader::createNode(Node*, SceneReader*) {
 void Scale9SpriteLoader::onHandlePropTypeSpriteFrame(Node* node, Node* parent, const char* name,
                                                      SpriteFrame* value, SceneReader* reader) {
     if (std::string_view(name) == "spriteFrame") {
-        if (value) static_cast<Scale9Sprite*>(node)->setSpriteFrame(value);
+        // A frame without a picture keeps the sprite as it was; the picture's loader logged why.
+        if (value) (void)static_cast<Scale9Sprite*>(node)->setSpriteFrame(value);
     } else {
         NodeLoader::onHandlePropTypeSpriteFrame(node, parent, name, value, reader);
     }

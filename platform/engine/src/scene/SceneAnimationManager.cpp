@@ -178,7 +178,8 @@ void SceneAnimationManager::finish() {
     m_running.clear();
     if (m_delegate) m_delegate->completedAnimationSequenceNamed(name.c_str());
     if (m_completed) m_completed(name);
-    if (!next.empty() && m_running.empty()) runAnimationsForSequenceNamed(next.c_str());
+    // An unknown next timeline is logged by the call; the chain ends there.
+    if (!next.empty() && m_running.empty()) (void)runAnimationsForSequenceNamed(next.c_str());
 }
 
 void SceneAnimationManager::applyValue(Node* node, const std::string& property, const Value& value) {

@@ -199,7 +199,7 @@ Node* SceneReader::readDocument(const std::string& data, const std::string& name
             return nullptr;
         }
         m_animationManager->setAutoPlaySequence(str(*s));
-        m_animationManager->runAnimationsForSequenceNamed(s->c_str());
+        (void)m_animationManager->runAnimationsForSequenceNamed(s->c_str());  // known: checked above
     }
     scope.keepManager();
     return node;
@@ -492,7 +492,8 @@ SpriteFrame* SceneReader::readSpriteFrame(const boost::json::value& value, const
     if (!sheet->empty()) {
         std::string path = m_rootPath + *sheet;
         if (!isSpriteSheetLoaded(path)) {
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path);
+            // An unreadable sheet is logged by the cache, and the lookup below reports the frame.
+            (void)SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path);
             addLoadedSpriteSheet(path);
         }
         SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(*file);

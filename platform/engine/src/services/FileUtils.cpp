@@ -64,7 +64,8 @@ bool readDiskFile(const std::string& path, std::string& out) {
 FileUtils& FileUtils::getInstance() {
     static FileUtils* shared = [] {
         auto* f = new FileUtils();  // lives for the whole process
-        if (const char* pkg = std::getenv("ZELVARO_PACKAGE"); pkg && *pkg) f->setPackagePath(pkg);
+        // A package that cannot be opened is logged by the mount and leaves none mounted.
+        if (const char* pkg = std::getenv("ZELVARO_PACKAGE"); pkg && *pkg) (void)f->setPackagePath(pkg);
         return f;
     }();
     return *shared;

@@ -109,7 +109,7 @@ void EditBox::setInputFlag(int flag) {
 }
 
 void EditBox::tapped(Ref*, unsigned) {
-    openKeyboard();
+    (void)openKeyboard();  // a disabled box or a refused attach stays closed: nothing else to do
 }
 
 bool EditBox::openKeyboard() {
@@ -154,7 +154,7 @@ void EditBox::insertText(const char* text, int length) {
     }
     if (newline == std::string::npos || !m_editing) return;
     if (m_delegate) m_delegate->editBoxReturn(this);
-    detachWithIME();
+    (void)detachWithIME();  // false only when it was no longer attached
 }
 
 void EditBox::deleteBackward() {
@@ -167,7 +167,7 @@ void EditBox::deleteBackward() {
 }
 
 void EditBox::onExit() {
-    detachWithIME();
+    (void)detachWithIME();  // false only when it was not open
     ControlButton::onExit();
 }
 

@@ -4,7 +4,10 @@ namespace engine {
 
 MenuItem* MenuItem::create(Ref* target, SEL_MenuHandler selector) {
     MenuItem* item = new MenuItem();
-    item->initWithTarget(target, selector);
+    if (!item->initWithTarget(target, selector)) {
+        item->release();
+        return nullptr;
+    }
     item->autorelease();
     return item;
 }

@@ -100,7 +100,7 @@ void TextFieldTTF::insertText(const char* text, int length) {
     if (newline == std::string::npos) return;
     // The return key: the delegate may keep the field attached by refusing it.
     if (m_delegate && m_delegate->onTextFieldInsertText(this, "\n", 1)) return;
-    detachWithIME();
+    (void)detachWithIME();  // refused, the field stays attached: its delegate chose so
 }
 
 void TextFieldTTF::deleteBackward() {
