@@ -78,7 +78,8 @@ void BM_ReassemblyAndFactory(benchmark::State& state) {
     auto* factory = TCPPacketFactory::sharedTCPPacketFactory();
     FrameReassembler reassembler([factory](const char* f, unsigned) {
         const auto header = PacketParser::parseHeader(f);
-        factory->createPacketForIDWithMessage(header.type, f + 3, header.length)->release();
+        factory->createPacketForIDWithMessage(header.type, f + wire::kFrameHeaderSize, header.length)
+            ->release();
     });
     for (auto _ : state) {
         for (size_t at = 0; at < stream.size(); at += 4096)

@@ -77,17 +77,14 @@ class Packet : public TCPBasePacket {
                              "packet %d: a count does not match its member", static_cast<int>(getType()));
             return false;
         }
-        std::string frame(3, '\0');
+        std::string frame(wire::kFrameHeaderSize, '\0');
         wire::writeMember(frame, m_members);
-        const std::size_t payload = frame.size() - 3;
-        if (payload > wire::kMaxCount16) {
+        const std::size_t payload = frame.size() - wire::kFrameHeaderSize;
+        if (!wire::writeFrameHeader(frame.data(), static_cast<wire::u8>(getType()), payload)) {
             engine::logPrint(engine::LogPriority::Error, "TCP", "packet %d: payload of %zu bytes refused",
                              static_cast<int>(getType()), payload);
             return false;
         }
-        frame[0] = static_cast<char>(getType());
-        frame[1] = static_cast<char>(payload >> 8);
-        frame[2] = static_cast<char>(payload);
         setRawBytes(frame.data(), static_cast<unsigned>(frame.size()));
         return true;
     }
