@@ -12,7 +12,7 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 
 class TimerTarget : public engine::Ref {
-public:
+  public:
     TimerTarget() = default;
     void tick(float) { ++ticks; }
     unsigned long ticks = 0;

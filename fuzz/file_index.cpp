@@ -79,7 +79,8 @@ void checkIndex(const engine::FileUtils& files, const std::string& index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = (engine::setLogToStderr(false), archivePath(), std::atexit(removeArchive), true);
+    static const bool ready =
+        (engine::setLogToStderr(false), archivePath(), std::atexit(removeArchive), true);
     (void)ready;
     if (size == 0) return 0;
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -47,7 +47,8 @@ TEST(ServicesThreads, WorkersReadWhileTheMainThreadWrites) {
             EXPECT_TRUE(store.flush());
         }
         if (i % 50 == 25) {
-            EXPECT_TRUE(files.setPackagePath(package));  // a remount never pulls the archive from under a read
+            EXPECT_TRUE(
+                files.setPackagePath(package));  // a remount never pulls the archive from under a read
         }
     }
     stop = true;

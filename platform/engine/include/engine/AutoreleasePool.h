@@ -9,7 +9,7 @@ class Ref;
 
 /// The main thread's pool of deferred releases, drained by the director at the end of each frame.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& shared();
 
     /// Main thread only (asserted).
@@ -20,7 +20,7 @@ public:
     std::size_t size() const { return m_objects.size(); }
     bool contains(const Ref* obj) const;
 
-private:
+  private:
     std::vector<Ref*> m_objects;
 };
 

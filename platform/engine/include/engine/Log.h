@@ -27,7 +27,7 @@ void setLogToStderr(bool enabled);
 
 /// Collects every line logged while it lives, from any thread. Captures may nest.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;

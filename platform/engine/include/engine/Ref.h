@@ -13,7 +13,7 @@ namespace engine {
 /// of the current frame, and is main-thread only. Objects made on a worker thread are handed over
 /// with the reference they were born with and are never autoreleased there.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -24,18 +24,18 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return m_refCount.load(std::memory_order_acquire); }
 
-protected:
+  protected:
     Ref() = default;
     virtual ~Ref() = default;
 
-private:
+  private:
     std::atomic<unsigned> m_refCount{1};
 };
 
 /// Owning handle: retains what it holds, releases it when it lets go.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* p) : m_p(p) {  // NOLINT(google-explicit-constructor): mirrors a retaining assignment
         if (m_p) m_p->retain();
@@ -62,7 +62,7 @@ public:
     explicit operator bool() const { return m_p != nullptr; }
     bool operator==(const RefPtr& o) const = default;
 
-private:
+  private:
     T* m_p = nullptr;
 };
 

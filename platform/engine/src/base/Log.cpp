@@ -22,12 +22,18 @@ std::atomic<bool> g_toStderr{true};
 
 const char* priorityLetter(LogPriority p) {
     switch (p) {
-        case LogPriority::Verbose: return "V";
-        case LogPriority::Debug: return "D";
-        case LogPriority::Info: return "I";
-        case LogPriority::Warn: return "W";
-        case LogPriority::Error: return "E";
-        case LogPriority::Fatal: return "F";
+        case LogPriority::Verbose:
+            return "V";
+        case LogPriority::Debug:
+            return "D";
+        case LogPriority::Info:
+            return "I";
+        case LogPriority::Warn:
+            return "W";
+        case LogPriority::Error:
+            return "E";
+        case LogPriority::Fatal:
+            return "F";
     }
     return "?";
 }
@@ -69,7 +75,9 @@ void log(const char* format, ...) {
     va_end(args);
 }
 
-void setLogToStderr(bool enabled) { g_toStderr.store(enabled); }
+void setLogToStderr(bool enabled) {
+    g_toStderr.store(enabled);
+}
 
 LogCapture::LogCapture() {
     std::lock_guard<std::mutex> lock(logMutex());
@@ -86,7 +94,9 @@ std::vector<LogLine> LogCapture::lines() const {
     return captures()[this];
 }
 
-bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(const std::string& fragment) const {
+    return count(fragment) > 0;
+}
 
 std::size_t LogCapture::count(const std::string& fragment) const {
     std::lock_guard<std::mutex> lock(logMutex());

@@ -16,6 +16,8 @@ bool isMainThread() {
     return g_mainThread.load() == self;
 }
 
-void setMainThreadToCurrent() { g_mainThread.store(std::this_thread::get_id()); }
+void setMainThreadToCurrent() {
+    g_mainThread.store(std::this_thread::get_id());
+}
 
 }  // namespace engine
