@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "ScratchFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -43,10 +45,8 @@ std::string readFile(const std::string& path) {
 HostRun runHost(const std::vector<std::string>& arguments,
                 const std::map<std::string, std::string>& environment = {},
                 std::chrono::milliseconds timeout = 180s, std::string terminateWhen = {}) {
-    static int serial = 0;
-    const std::string base =
-        ::testing::TempDir() + "host-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    const std::string outFile = base + ".out", errFile = base + ".err";
+    const zelvaro::test::ScratchFolder folder("host-e2e");
+    const std::string outFile = folder.file("out"), errFile = folder.file("err");
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -104,8 +104,6 @@ HostRun runHost(const std::vector<std::string>& arguments,
     if (!run.timedOut && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     run.out = readFile(outFile);
     run.err = readFile(errFile);
-    ::unlink(outFile.c_str());
-    ::unlink(errFile.c_str());
     return run;
 }
 
