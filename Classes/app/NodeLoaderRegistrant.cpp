@@ -1,9 +1,20 @@
 #include "app/NodeLoaderRegistrant.h"
 
+#include <exception>
+
+#include "MessageBoxDialog/MessageBoxPopupDialog.h"
+#include "engine/Log.h"
 #include "engine/NodeLoaderLibrary.h"
+#include "popups/MessageBoxPopup.h"
+#include "popups/NoConnectionPopup.h"
 #include "qelkit/CCSpriteLocalizableLoader.h"
+#include "utils/GameUtils.h"
 
 NodeLoaderRegistrant::NodeLoaderRegistrant() {
+    addNodeRegistrant("NoConnectionPopup", NoConnectionPopupLoader::loader(), "NoConnectionPopup.ccbi");
+    addNodeRegistrant("MessageBoxPopup", MessageBoxPopupLoader::loader(), "MessageBoxPopup.ccbi");
+    addNodeRegistrant("MessageBoxPopupDialog", MessageBoxPopupDialogLoader::loader(),
+                      "MessageBoxPopupDialog.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
 }
 
@@ -14,4 +25,17 @@ void NodeLoaderRegistrant::addNodeRegistrant(const char* name, engine::NodeLoade
 void NodeLoaderRegistrant::registerAllNodes() {
     auto* library = engine::NodeLoaderLibrary::getInstance();
     for (const auto& row : m_rows) library->registerNodeLoader(row.name, row.loader.get());
+}
+
+void NodeLoaderRegistrant::testAllNodesLoadability() {
+    registerAllNodes();
+    for (const auto& row : m_rows) {
+        if (row.sceneFile.empty()) continue;
+        try {
+            (void)Zelvaro::GameUtils::sharedGameUtils()->readNodeFromCCBI(row.sceneFile.c_str());
+        } catch (const std::exception& error) {
+            engine::logPrint(engine::LogPriority::Error, "NodeLoaderRegistrant",
+                             "NodeLoaderRegistrant::testAllNodesLoadability error: %s", error.what());
+        }
+    }
 }

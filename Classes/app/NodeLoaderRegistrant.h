@@ -25,6 +25,9 @@ class NodeLoaderRegistrant {
     void addNodeRegistrant(const char* name, engine::NodeLoader* loader, const char* file);
     /// Registers each row's loader with the shared library under the row's name, in row order.
     void registerAllNodes();
+    /// Registers the table, then reads the scene file of every row that has one and drops it; a
+    /// standard exception raised while reading is logged and the next row is read.
+    void testAllNodesLoadability();
 
     const std::vector<Row>& rows() const { return m_rows; }
 

@@ -44,8 +44,16 @@ GameConfiguration* GameConfiguration::sharedGameConfiguration() {
     return configuration;
 }
 
+void GameConfiguration::setGameCallback(GameCallback* callback) {
+    m_gameCallback = callback;
+}
+
 void GameConfiguration::setCurrentScreen(ZelvaroScreenInterface* screen) {
+    if (screen == m_currentScreen) return;
     m_currentScreen = screen;
+    if (screen == nullptr || !m_gameCallback) return;
+    const char* name = screen->getScreenName();
+    if (name != nullptr && name[0] != '\0') m_gameCallback->logScreenGA(name);
 }
 
 bool GameConfiguration::addPopup(ZelvaroPopupInterface* popup) {
@@ -134,8 +142,8 @@ void GameConfiguration::saveTournies() {
 }
 
 void GameConfiguration::handleIncomingIntent(const std::string& path) {
-    if (SessionValues::sharedSessionValues()->loggedIn) {
-        if (m_currentScreen) m_currentScreen->handleIncomingIntent(std::string(path));
+    if (SessionValues::sharedSessionValues()->loggedIn && m_currentScreen != nullptr) {
+        m_currentScreen->handleIncomingIntent(std::string(path));
         return;
     }
     engine::UserDefault::getInstance().setStringForKey(kIncomingIntentKey, path);

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Ref.h"
+#include "frame/GameCallback.h"
 #include "frame/ZelvaroPopupInterface.h"
 #include "frame/ZelvaroScreenInterface.h"
 
@@ -66,8 +68,18 @@ class GameConfiguration {
     bool noConnectionPopupShown = false;
     bool noConnectionPopupWanted = false;
 
+    /// Keeps the platform bridge, with a reference on it (null clears it).
+    void setGameCallback(GameCallback* callback);
+    /// Null before start-up stored one.
+    GameCallback* getGameCallback() const { return m_gameCallback.get(); }
+
     ZelvaroScreenInterface* getCurrentScreen() const { return m_currentScreen; }
+    /// Nothing when the screen is current already; otherwise makes it current and reports its
+    /// analytics name, when it has one, to the platform bridge.
     void setCurrentScreen(ZelvaroScreenInterface* screen);
+    /// Makes the screen current without reporting it: for the stay of a screen that is being read
+    /// from its scene file, and for putting the earlier screen back afterwards.
+    void setCurrentScreenSilently(ZelvaroScreenInterface* screen) { m_currentScreen = screen; }
 
     /// False, and no change, when the popup is listed already.
     bool addPopup(ZelvaroPopupInterface* popup);
@@ -99,8 +111,8 @@ class GameConfiguration {
     void saveTournies();
     const std::map<int, unsigned>& getRegisteredTourneys() const { return m_tourneys; }
 
-    /// Hands the link to the current screen while a user is logged in; otherwise keeps it under
-    /// "incoming_intent_path" for the lobby, replacing an earlier one.
+    /// Hands the link to the current screen while a user is logged in; otherwise, or when no screen
+    /// is current, keeps it under "incoming_intent_path" for the lobby, replacing an earlier one.
     void handleIncomingIntent(const std::string& path);
     /// Reads a deep link's kind and, for a tourney link, its id, name and prize.
     static DeepLink parseDeepLink(const std::string& path);
@@ -109,6 +121,7 @@ class GameConfiguration {
     GameConfiguration() = default;
 
     ZelvaroScreenInterface* m_currentScreen = nullptr;
+    engine::RefPtr<GameCallback> m_gameCallback;
     std::map<int, unsigned> m_tourneys;
     std::vector<ZelvaroPopupInterface*> m_popups;
 };

@@ -6,8 +6,9 @@ class ZelvaroTableCell;
 class QelTableView;
 
 /// What the global configuration's popup list asks of a popup. The popup base (`ZelvaroPopup`)
-/// implements it.
-class ZelvaroPopupInterface : public ZelvaroScreenInterface {
+/// implements it. The screen part is a virtual base: a popup is a screen, and the screen base
+/// implements that part once for both.
+class ZelvaroPopupInterface : public virtual ZelvaroScreenInterface {
   public:
     /// The popup's `popupType::PopupType`.
     virtual int getPopupType() const = 0;

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 // Set to true with the first screen's scene file: from then on a package without any scene file
 // is broken, and the classes with a scene file of their own are read from the package alone.
-constexpr bool kPackageMustHoldSceneFiles = false;
+constexpr bool kPackageMustHoldSceneFiles = true;
 
 /// What a scene file must never make the app log: a member bound to nothing or to the wrong kind
 /// of node, a selector nobody resolves, or a file that cannot be read (a class without a loader).

@@ -26,7 +26,7 @@ set(LAYERS
   "rest=Classes/rest"
   "chat=Classes/chat"
   "net=Classes/net"
-  "screens=Classes/screens,Classes/popups,Classes/controls,Classes/utils"
+  "screens=Classes/screens,Classes/popups,Classes/controls,Classes/utils,Classes/MessageBoxDialog"
   "game=Classes/game"
   "table=Classes/table"
   "features=Classes/account,Classes/social,Classes/shop"

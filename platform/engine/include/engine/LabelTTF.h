@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/LabelProtocol.h"
 #include "engine/Sprite.h"
 #include "engine/TextLayout.h"
 
@@ -13,7 +14,7 @@ enum class VerticalTextAlignment { Top, Center, Bottom };
 /// A label drawn with a TrueType font. Its content size is measured synchronously whenever the
 /// text, font, size or box changes, by the rules of TextLayout at the director's content scale
 /// factor. Shadow and stroke are kept as properties (nothing is rasterised).
-class LabelTTF : public Sprite {
+class LabelTTF : public Sprite, public LabelProtocol {
   public:
     LabelTTF() = default;
     [[nodiscard]] static LabelTTF* create();
@@ -31,8 +32,8 @@ class LabelTTF : public Sprite {
                                       TextAlignment hAlignment = TextAlignment::Center,
                                       VerticalTextAlignment vAlignment = VerticalTextAlignment::Top);
 
-    virtual void setString(const std::string& text);
-    const std::string& getString() const { return m_string; }
+    void setString(const std::string& text) override;
+    const std::string& getString() const override { return m_string; }
     void setFontName(const std::string& fontName);
     const std::string& getFontName() const { return m_fontName; }
     void setFontSize(float fontSize);

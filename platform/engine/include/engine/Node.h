@@ -178,6 +178,9 @@ class Node : public Ref {
     Ref* getUserObject() const { return m_userObject.get(); }
     void setUserData(void* data) { m_userData = data; }
     void* getUserData() const { return m_userData; }
+    /// The member name a scene file gave the node (empty for none), so tests and tools can find it.
+    void setMemberName(const std::string& name) { m_memberName = name; }
+    const std::string& getMemberName() const { return m_memberName; }
 
     // Drawing (headless)
     /// Walks the subtree when visible: children with z < 0, then draw(), then the others.
@@ -258,6 +261,7 @@ class Node : public Ref {
     bool m_running = false;
     RefPtr<Ref> m_userObject;
     void* m_userData = nullptr;
+    std::string m_memberName;
     RefPtr<Camera> m_camera;
 };
 

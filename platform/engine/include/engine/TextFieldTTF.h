@@ -26,7 +26,7 @@ class TextFieldTTF : public LabelTTF, public IMEDelegate {
 
     /// The typed text (not the placeholder).
     void setString(const std::string& text) override;
-    const std::string& getString() const { return m_inputText; }
+    const std::string& getString() const override { return m_inputText; }
     void setPlaceHolder(const std::string& placeholder);
     const std::string& getPlaceHolder() const { return m_placeholder; }
     void setColorSpaceHolder(const Color3B& color) { m_placeholderColor = color; }

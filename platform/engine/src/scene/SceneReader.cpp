@@ -425,6 +425,7 @@ bool SceneReader::assignMember(const boost::json::value& json, Node* node) {
         fail("a member needs a name and \"assign\": \"root\" or \"owner\"");
         return false;
     }
+    node->setMemberName(*name);
     Ref* target = (*assign == "owner") ? m_owner : static_cast<Ref*>(m_documentRoot);
     bool assigned = false;
     if (target) {

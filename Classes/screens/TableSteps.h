@@ -1,0 +1,29 @@
+#pragma once
+
+class TableScreenTransitionDelegate;
+
+/// The steps of the screen base that belong to the table model and the table screen, which sit
+/// above the screens. Start-up installs the implementation once those land; until then no step
+/// runs (each caller says what it does without them). Main thread.
+class TableSteps {
+  public:
+    virtual ~TableSteps() = default;
+
+    /// Leaves the seat at the present table.
+    virtual void standUp() = 0;
+    /// The table model's minimum buy-in.
+    virtual unsigned minimumBuyIn() const = 0;
+    /// Empties the table model.
+    virtual void clear() = 0;
+    /// Starts the transition to the table; it reports to the delegate.
+    virtual void startTransition(float seconds, unsigned tableId,
+                                 TableScreenTransitionDelegate* delegate) = 0;
+    /// Enters the table of the session's current tourney.
+    virtual void goToTourney() = 0;
+    /// Joins the table the table model holds.
+    virtual void join() = 0;
+
+    /// The installed steps (not owned); null until start-up installs them.
+    static TableSteps* installed();
+    static void install(TableSteps* steps);
+};
