@@ -115,7 +115,8 @@ engine::Node* ZelvaroScreen::readNodeFromCCBI(const char* file) {
 
 engine::Node* ZelvaroScreen::addNodeFromCCBI(const char* file) {
     engine::Node* node = readNodeFromCCBI(file);
-    if (node != nullptr) addChild(node, 0);
+    // At the z-order the node carries (0 unless its file or its load step set one).
+    if (node != nullptr) addChild(node, node->getZOrder());
     return node;
 }
 
