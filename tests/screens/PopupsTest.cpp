@@ -30,7 +30,9 @@ class RecordingDialogDelegate : public MessageBoxPopupDialogDelegate {
 
 class PopupsTest : public ScreensTest {
   protected:
-    static Zelvaro::GameConfiguration* configuration() { return Zelvaro::GameConfiguration::sharedGameConfiguration(); }
+    static Zelvaro::GameConfiguration* configuration() {
+        return Zelvaro::GameConfiguration::sharedGameConfiguration();
+    }
 };
 
 TEST_F(PopupsTest, AMessageBoxShowsItsTextsOnTheCurrentScreenAndAnyTapClosesItAQuarterSecondLater) {
@@ -91,8 +93,8 @@ TEST_F(PopupsTest, TheDialogGivesOneAnswerAfterHalfASecondAndSwallowsEveryTouch)
     FixtureScreen* screen = showPlainScreen();
     addProbe();
     RecordingDialogDelegate delegate;
-    MessageBoxPopupDialog* dialog =
-        screen->showMessageBoxPopupDialog("Join?", "A friend invites you", "_ok_", "_dismiss_", 1234, &delegate);
+    MessageBoxPopupDialog* dialog = screen->showMessageBoxPopupDialog("Join?", "A friend invites you", "_ok_",
+                                                                      "_dismiss_", 1234, &delegate);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getZOrder(), 200);
     EXPECT_EQ(dialog->getOkButton()->getTitleForState(engine::controlState::Highlighted), "OK");
@@ -117,7 +119,8 @@ TEST_F(PopupsTest, TheDialogGivesOneAnswerAfterHalfASecondAndSwallowsEveryTouch)
 
 TEST_F(PopupsTest, WithoutADelegateTheDialogsButtonsOnlyBump) {
     FixtureScreen* screen = showPlainScreen();
-    MessageBoxPopupDialog* dialog = screen->showMessageBoxPopupDialog("T", "X", "_ok_", "_dismiss_", 7, nullptr);
+    MessageBoxPopupDialog* dialog =
+        screen->showMessageBoxPopupDialog("T", "X", "_ok_", "_dismiss_", 7, nullptr);
     ASSERT_NE(dialog, nullptr);
     frame();
     tap(dialog->getDenyButton());
@@ -129,7 +132,8 @@ TEST_F(PopupsTest, WithoutADelegateTheDialogsButtonsOnlyBump) {
 
 TEST_F(PopupsTest, TheDialogsDefaultDenyOnAScreenClosesItAndTheBackKeyReachesIt) {
     FixtureScreen* screen = showPlainScreen();
-    MessageBoxPopupDialog* dialog = screen->showMessageBoxPopupDialog("T", "X", "_ok_", "_dismiss_", 7, screen);
+    MessageBoxPopupDialog* dialog =
+        screen->showMessageBoxPopupDialog("T", "X", "_ok_", "_dismiss_", 7, screen);
     ASSERT_NE(dialog, nullptr);
     frame();
     tap(dialog->getDenyButton());
@@ -137,7 +141,8 @@ TEST_F(PopupsTest, TheDialogsDefaultDenyOnAScreenClosesItAndTheBackKeyReachesIt)
     EXPECT_EQ(findText(screen, "X"), nullptr);
 
     RecordingDialogDelegate delegate;
-    MessageBoxPopupDialog* second = screen->showMessageBoxPopupDialog("T", "Y", "_ok_", "_dismiss_", 8, &delegate);
+    MessageBoxPopupDialog* second =
+        screen->showMessageBoxPopupDialog("T", "Y", "_ok_", "_dismiss_", 8, &delegate);
     frame();
     pressBack();
     runFor(0.3f);
@@ -152,7 +157,8 @@ TEST_F(PopupsTest, OkOfAnInvitationLeavesTheSeatAndHeadsForTheTable) {
     TableSteps::install(&table);
     auto* session = SessionValues::sharedSessionValues();
     session->seatIndex = 3;
-    MessageBoxPopupDialog* dialog = screen->showMessageBoxPopupDialog("T", "X", "_ok_", "_dismiss_", 1234, screen);
+    MessageBoxPopupDialog* dialog =
+        screen->showMessageBoxPopupDialog("T", "X", "_ok_", "_dismiss_", 1234, screen);
     frame();
     tap(dialog->getOkButton());
     runFor(0.55f);
