@@ -342,12 +342,14 @@ TEST_F(SceneReaderTest, CustomPropertiesReachTheNodeWithTheirTypes) {
 TEST_F(SceneReaderTest, SubFileIsReadWithItsOwnRootMembersAndTimelines) {
     TestScreen* root = readAllClasses();
     ASSERT_NE(root, nullptr);
-    Node* holder = root->member("sub_file");
+    // The member named on the sub-file node is the root of the file it reads.
+    auto* panel = dynamic_cast<TestPanel*>(root->member("sub_file"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getMemberName(), "sub_file");
+    Node* holder = panel->getParent();
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->getPosition(), Point(5, 6));
     ASSERT_EQ(holder->getChildrenCount(), 1u);
-    auto* panel = dynamic_cast<TestPanel*>(holder->getChildren()[0]);
-    ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->label, nullptr);
     EXPECT_EQ(panel->label->getString(), "_dismiss_");
     auto* panelTimelines = dynamic_cast<SceneAnimationManager*>(panel->getUserObject());

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/MemberVariableAssigner.h"
 #include "engine/Node.h"
+#include "engine/SceneFileLoader.h"
 #include "engine/NodeLoader.h"
 #include "engine/NodeLoaderLibrary.h"
 #include "engine/NodeLoaderListener.h"
@@ -314,7 +315,12 @@ Node* SceneReader::readNode(const boost::json::value& json, Node* parent, int de
     if (animated && !readAnimated(*animated, node)) return nullptr;
 
     if (auto* member = o->if_contains("member")) {
-        if (!assignMember(*member, node)) return nullptr;
+        // A sub-file node's member is the root of the file it reads: the node its owner binds
+        // (a header, a tab) is that file's class, not the node that places it.
+        Node* bound = node;
+        if (dynamic_cast<SceneFileLoader*>(loader) != nullptr && node->getChildrenCount() == 1)
+            bound = node->getChildren().front();
+        if (!assignMember(*member, bound)) return nullptr;
     }
     if (auto* custom = o->if_contains("customProperties")) {
         if (!assignCustomProperties(*custom, node)) return nullptr;
