@@ -2,6 +2,10 @@
 
 HostScreen* HostScreen::create(Reporter reporter) {
     auto* screen = new HostScreen(std::move(reporter));
+    if (!screen->init()) {
+        screen->release();
+        return nullptr;
+    }
     screen->autorelease();
     return screen;
 }

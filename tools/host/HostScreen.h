@@ -3,21 +3,19 @@
 #include <functional>
 #include <string>
 
-#include "engine/Ref.h"
-#include "frame/ZelvaroScreenInterface.h"
+#include "screens/ZelvaroScreen.h"
 
-/// The current screen while the host runs a session below the screens: it takes what the
-/// game-server link and the session handler ask of a screen (the no-connection popup, a change of
-/// scene, invitations, deep links) and reports each as a line. It is also the object the host's
-/// observers register under.
-class HostScreen : public engine::Ref, public ZelvaroScreenInterface {
+/// The current screen while the host runs a session below the screens: a screen of the app's own
+/// base that takes what the game-server link and the session handler ask of a screen (the
+/// no-connection popup, a change of scene, invitations, deep links) and reports each as a line.
+/// It is also the object the host's observers register under (it leaves every centre when it dies).
+class HostScreen : public ZelvaroScreen {
   public:
     using Reporter = std::function<void(const std::string&)>;
 
     /// A new screen, pending release.
     static HostScreen* create(Reporter reporter);
 
-    const char* getScreenName() const override { return "HostRunner"; }
     void wantToShowNoConnectionPopup() override;
     void wantToHideNoConnectionPopup() override;
     void replaceWithSceneFromCCBI(const char* ccbiFile) override;
@@ -30,7 +28,7 @@ class HostScreen : public engine::Ref, public ZelvaroScreenInterface {
     const std::string& requestedScene() const { return m_requestedScene; }
 
   private:
-    explicit HostScreen(Reporter reporter) : m_reporter(std::move(reporter)) {}
+    explicit HostScreen(Reporter reporter) : m_reporter(std::move(reporter)) { setScreenName("HostRunner"); }
 
     Reporter m_reporter;
     bool m_popupWanted = false;
