@@ -140,7 +140,10 @@ TEST_F(GameUtilsTest, MoneyCheckComparesTheTruncatedChipsWithTheMinimumBuyIn) {
 
 TEST_F(GameUtilsTest, MoneyCheckFailsWhileTheTableModelIsNotInstalled) {
     SessionValues::sharedSessionValues()->chips = 1e9;
-    EXPECT_FALSE(GameUtils().checkPlayerCanSit(nullptr));
+    GameUtils utils;
+    utils.setUserInfoRequest([this](int id) { userInfoRequests.push_back(id); });
+    EXPECT_FALSE(utils.checkPlayerCanSit(nullptr));
+    EXPECT_EQ(userInfoRequests.size(), 1u);
 }
 
 TEST_F(GameUtilsTest, ReadingAScreenLeavesTheCurrentScreenAsItWas) {
