@@ -89,5 +89,69 @@ TEST_F(NoConnectionLinkTest, LoginGoesToTheStartPromptAndRestartsAConnectedLink)
     EXPECT_EQ(engine::Director::getInstance()->getSceneCount(), 1u);
 }
 
+class GotoTableTest : public NoConnectionLinkTest {
+  protected:
+    static bool observesAll(engine::Ref* screen) {
+        auto* centre = TCPNotificationCenter::sharedNotificationCenter();
+        return centre->isObserving(screen, TCPNotificationCenter::kFailedConnectNotification) &&
+               centre->isObserving(screen, TCPNotificationCenter::kConnectNotification) &&
+               centre->isObserving(screen, TCPNotificationCenter::packetNotificationName(packetType::AuthOK));
+    }
+    static bool observesAny(engine::Ref* screen) {
+        auto* centre = TCPNotificationCenter::sharedNotificationCenter();
+        return centre->isObserving(screen, TCPNotificationCenter::kFailedConnectNotification) ||
+               centre->isObserving(screen, TCPNotificationCenter::kConnectNotification) ||
+               centre->isObserving(screen, TCPNotificationCenter::packetNotificationName(packetType::AuthOK));
+    }
+    RecordingTableSteps table;
+    void SetUp() override {
+        NoConnectionLinkTest::SetUp();
+        TableSteps::install(&table);
+    }
+    void TearDown() override {
+        SessionValues::sharedSessionValues()->currentTableId = 0;
+        NoConnectionLinkTest::TearDown();
+    }
+};
+
+TEST_F(GotoTableTest, FromAPlainScreenItLocksObservesAfterAQuarterSecondAndConnects) {
+    FixtureScreen* screen = showPlainScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->gotoTable(77);
+    EXPECT_TRUE(screen->isScreenLocked());
+    EXPECT_EQ(SessionValues::sharedSessionValues()->currentTableId, 77u);
+    EXPECT_EQ(table.calls, std::vector<std::string>{"standUp"});
+    runFor(0.2f);
+    EXPECT_FALSE(observesAny(screen));
+    runFor(0.1f);
+    EXPECT_TRUE(observesAll(screen));
+    ASSERT_TRUE(server.acceptClient(5000ms, idle));
+
+    // The connect and the authentication answer both arrive: one delayed step, one transition.
+    auto* centre = TCPNotificationCenter::sharedNotificationCenter();
+    centre->postNotification(TCPNotificationCenter::kConnectNotification);
+    centre->postNotification(TCPNotificationCenter::packetNotificationName(packetType::AuthOK));
+    EXPECT_FALSE(screen->isScreenLocked());
+    frames(3);
+    EXPECT_EQ(table.calls, (std::vector<std::string>{"standUp", "transition:77"}));
+    EXPECT_FALSE(observesAny(screen));
+}
+
+TEST_F(GotoTableTest, AFailureAwayFromTheTableUnlocksAndKeepsTheObservationsUntilTheNextGotoTable) {
+    FixtureScreen* screen = showPlainScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->gotoTable(78);
+    runFor(0.3f);
+    ASSERT_TRUE(observesAll(screen));
+    TCPNotificationCenter::sharedNotificationCenter()->postNotification(
+        TCPNotificationCenter::kFailedConnectNotification);
+    EXPECT_FALSE(screen->isScreenLocked());
+    frames(3);
+    EXPECT_TRUE(observesAll(screen));
+    EXPECT_EQ(configuration()->getCurrentScreen(), screen);
+    screen->gotoTable(79);
+    EXPECT_FALSE(observesAny(screen));
+}
+
 }  // namespace
 }  // namespace screenstest
