@@ -40,8 +40,8 @@ class ZelvaroObject : public engine::Layer, public RestImageDelegate {
     void bumpNode(engine::Node* node, float duration, float factor);
     /// When the touch hits the field: remembers it as the current field, attaches it to the
     /// keyboard, bumps it and clears its placeholder. Whether it did.
-    bool attachKeyboardToTextFieldForTouch(engine::TextFieldTTF* field, engine::Touch* touch,
-                                           engine::Event* event);
+    [[nodiscard]] bool attachKeyboardToTextFieldForTouch(engine::TextFieldTTF* field, engine::Touch* touch,
+                                                         engine::Event* event);
 
     /// Looks every label's text and every button's normal title up as a localisation key, depth
     /// first, the object included; a button's result becomes its title in all four states.

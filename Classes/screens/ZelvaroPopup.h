@@ -28,7 +28,7 @@ class ZelvaroPopup : public ZelvaroScreen, public ZelvaroPopupInterface {
     void backButtonTapped(engine::Ref* sender, unsigned event) override;
 
     /// Through the parent screen when it is one; otherwise removed at once when the flag is set.
-    bool closePopup(bool removeWithoutParent);
+    [[nodiscard]] bool closePopup(bool removeWithoutParent);
     /// Removed from its parent with clean-up, at once.
     void remove();
     virtual void animateBump();

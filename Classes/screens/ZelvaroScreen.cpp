@@ -586,7 +586,8 @@ void ZelvaroScreen::handleJoinTableSuccess(TableScreenTransition* /*transition*/
 
 void ZelvaroScreen::handleJoinMeMessage(XMPPJoinMesMessage* message) {
     if (message == nullptr) return;
-    addNodeFromCCBI(kTableMessageScreen);
+    // The banner's class fills itself with the invitation once it lands; here it is only read in.
+    (void)addNodeFromCCBI(kTableMessageScreen);
 }
 
 // --- deep links ---------------------------------------------------------------------------------
@@ -628,5 +629,6 @@ void ZelvaroScreen::handleLobbyLink(const std::string& path) {
 }
 
 void ZelvaroScreen::showTourneyStartBanner(float /*dt*/) {
-    addNodeFromCCBI(kTableMessageScreen);
+    // The banner's class shows the tourney start once it lands; here it is only read in.
+    (void)addNodeFromCCBI(kTableMessageScreen);
 }

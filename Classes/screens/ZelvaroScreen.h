@@ -70,10 +70,10 @@ class ZelvaroScreen : public ZelvaroObject,
     engine::Ref* getObserverObject() override { return this; }
 
     // Scene files and scenes. A file that cannot be read gives null and changes nothing.
-    engine::Node* addNodeFromCCBI(const char* file);
-    engine::Node* readNodeFromCCBI(const char* file);
+    [[nodiscard]] engine::Node* addNodeFromCCBI(const char* file);
+    [[nodiscard]] engine::Node* readNodeFromCCBI(const char* file);
     /// Pushed with a 0.15 s cross-fade.
-    engine::Node* pushSceneFromCCBI(const char* file);
+    [[nodiscard]] engine::Node* pushSceneFromCCBI(const char* file);
     /// Pops to the root scene, then replaces it: one scene remains.
     void popToRootAndSetSceneFromCCBI(const char* file);
     void addNode(engine::Node* node);
@@ -143,7 +143,8 @@ class ZelvaroScreen : public ZelvaroObject,
                                                          engine::Event* event);
     virtual void animateUpForLinkingKeyboardWithTextfield(engine::TextFieldTTF* field);
     virtual void animateBackDownForDismissedKeyboard();
-    bool attachCalendarToTextfieldForTouch(engine::Node* node, engine::Touch* touch, engine::Event* event);
+    [[nodiscard]] bool attachCalendarToTextfieldForTouch(engine::Node* node, engine::Touch* touch,
+                                                         engine::Event* event);
     virtual void showMailComposerWithRecipientSubjectAndText(const char* recipient, const char* subject,
                                                              const char* text);
 

@@ -28,14 +28,14 @@ class GameUtils {
     /// Reads the file through the shared loaders and returns its root (pending release); null
     /// when it cannot be read. A screen read here is not left current: the current screen is the
     /// one it was before.
-    engine::Node* readNodeFromCCBI(const char* fileName);
+    [[nodiscard]] engine::Node* readNodeFromCCBI(const char* fileName);
     /// Reads the file into a new scene and cross-fades the running scene to it; nothing when the
     /// file cannot be read.
     void replaceSceneWithCCBICrossFade(const char* fileName, float seconds);
     /// Asks for a fresh user record, then whether the chips (truncated) reach the table's minimum
     /// buy-in; when not, the screen (when given) shows the not-enough-money box. False while the
     /// table model is not installed.
-    bool checkPlayerCanSit(ZelvaroScreen* screen);
+    [[nodiscard]] bool checkPlayerCanSit(ZelvaroScreen* screen);
 
     /// Digits of the magnitude grouped by three with the separator, "-" in front when negative.
     std::string formatNumberThousandSeparator(long long value) const;

@@ -248,7 +248,7 @@ TEST_F(NoConnectionPopupTest, TheBackKeyClearsTheFlagsAndCloses) {
 
 TEST_F(NoConnectionPopupTest, LoginReplacesTheWholeStackWithTheStartPrompt) {
     FixtureScreen* screen = showPlainScreen();
-    screen->pushSceneFromCCBI("PlainScreen.ccbi");
+    ASSERT_NE(screen->pushSceneFromCCBI("PlainScreen.ccbi"), nullptr);
     runFor(0.3f);
     auto* top = dynamic_cast<FixtureScreen*>(configuration()->getCurrentScreen());
     ASSERT_NE(top, nullptr);

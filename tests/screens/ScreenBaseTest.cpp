@@ -340,7 +340,7 @@ TEST_F(ScreenBaseTest, SceneOperationsChangeTheStackAndMissingFilesChangeNothing
     engine::Node* pushed = screen->pushSceneFromCCBI("PlainScreen.ccbi");
     ASSERT_NE(pushed, nullptr);
     runFor(0.3f);
-    static_cast<ZelvaroScreen*>(pushed)->pushSceneFromCCBI("PlainScreen.ccbi");
+    ASSERT_NE(static_cast<ZelvaroScreen*>(pushed)->pushSceneFromCCBI("PlainScreen.ccbi"), nullptr);
     runFor(0.3f);
     ASSERT_EQ(director->getSceneCount(), 3u);
     static_cast<ZelvaroScreen*>(pushed)->popToRootAndSetSceneFromCCBI("PlainScreen.ccbi");
