@@ -1,4 +1,5 @@
 #include "ScreensTestSupport.h"
+#include "chat/XMPPJoinMesMessage.h"
 #include "chat/XMPPNotificationCenter.h"
 #include "engine/Actions.h"
 #include "engine/IMEDispatcher.h"
@@ -504,6 +505,18 @@ TEST_F(DeepLinkTest, NoBannerForTheTourneyThePlayerIsIn) {
     EXPECT_EQ(screen->getDeepLinkTourneyId(), 0);
     runFor(0.6f);
     EXPECT_EQ(findText(screen, "fixture banner"), nullptr);
+}
+
+
+TEST_F(DeepLinkTest, AnInvitationReadsTheBannerIntoTheScreenAndNoneDoesNothing) {
+    FixtureScreen* screen = showPlainScreen();
+    const size_t children = screen->getChildrenCount();
+    screen->handleJoinMeMessage(nullptr);
+    EXPECT_EQ(screen->getChildrenCount(), children);
+    auto message = engine::RefPtr<XMPPJoinMesMessage>::adopt(XMPPJoinMesMessage::create());
+    screen->handleJoinMeMessage(message.get());
+    EXPECT_EQ(screen->getChildrenCount(), children + 1);
+    EXPECT_NE(findText(screen, "fixture banner"), nullptr);
 }
 
 }  // namespace
