@@ -15,6 +15,7 @@
 #include "frame/SoundPlayer.h"
 #include "net/TCPNotificationCenter.h"
 #include "popups/MessageBoxPopup.h"
+#include "rest/RestImage.h"
 #include "rest/RestNotificationCenter.h"
 #include "screens/TableButtonLabelRefresh.h"
 #include "screens/ZelvaroTableCell.h"
@@ -388,6 +389,22 @@ TEST_F(ScreenBaseTest, AfterDestructionNoCentreReachesTheScreenAndTheCurrentScre
     EXPECT_EQ(configuration()->getCurrentScreen(), nullptr);
 }
 
+TEST_F(ScreenBaseTest, ARowsPictureShowsFullyOnceLoadedEvenAfterAFade) {
+    class Row : public ZelvaroTableCell {};
+    auto* row = engine::createWithInit<Row>();
+    engine::Director::getInstance()->getRunningScene()->addChild(row);
+    engine::Sprite* placeholder = engine::Sprite::create();
+    row->addChild(placeholder);
+    RestImage* image = RestImage::createWithImageProxyAndCallbackTarget(placeholder, row);
+    ASSERT_NE(image, nullptr);
+    row->addChild(image);
+    image->setOpacity(0);
+    image->loadImageFromDevice("/button.png", false);
+    frames(2);
+    EXPECT_TRUE(image->getIsImageLoaded());
+    EXPECT_EQ(image->getOpacity(), 255);
+}
+
 TEST_F(ScreenBaseTest, ARowClaimsNoTouch) {
     class Row : public ZelvaroTableCell {};
     auto* row = engine::createWithInit<Row>();
@@ -506,7 +523,6 @@ TEST_F(DeepLinkTest, NoBannerForTheTourneyThePlayerIsIn) {
     runFor(0.6f);
     EXPECT_EQ(findText(screen, "fixture banner"), nullptr);
 }
-
 
 TEST_F(DeepLinkTest, AnInvitationReadsTheBannerIntoTheScreenAndNoneDoesNothing) {
     FixtureScreen* screen = showPlainScreen();
