@@ -201,12 +201,14 @@ MessageBoxPopupDialog* ZelvaroScreen::showMessageBoxPopupDialog(const std::strin
         if (node != nullptr) node->removeFromParent();
         return nullptr;
     }
-    dialog->initWithButtonTitlesAndGameId(qelkit::Loca::getLocalizedString(okText),
-                                          qelkit::Loca::getLocalizedString(denyText), gameId);
+    const std::string ok = qelkit::Loca::getLocalizedString(okText);
+    const std::string deny = qelkit::Loca::getLocalizedString(denyText);
+    dialog->initWithButtonTitlesAndGameId(ok, deny, gameId);
     dialog->setTitle(title);
     dialog->setDelegate(delegate);
     dialog->setText(text);
-    dialog->setButtonTexts(okText, denyText);
+    // The looked-up captions, so that the next frame's update does not put the keys back.
+    dialog->setButtonTexts(ok, deny);
     dialog->scheduleOnce([dialog](float) { dialog->scheduledUpdate(); }, "scheduledUpdate", 0.f);
     dialog->setZOrder(kMessageBoxZOrder);
     return dialog;

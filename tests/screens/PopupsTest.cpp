@@ -102,6 +102,8 @@ TEST_F(PopupsTest, TheDialogGivesOneAnswerAfterHalfASecondAndSwallowsEveryTouch)
     frame();
     EXPECT_EQ(dialog->getHeaderLabel()->getString(), "Join?");
     EXPECT_EQ(dialog->getDescriptionLabel()->getString(), "A friend invites you");
+    EXPECT_EQ(findText(dialog, "OK"), dialog->getOkButton());
+    EXPECT_EQ(findText(dialog, "Dismiss"), dialog->getDenyButton());
 
     tapAt(engine::Point(5.f, 5.f));  // outside both buttons
     runFor(0.6f);
