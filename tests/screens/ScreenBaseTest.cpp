@@ -352,6 +352,20 @@ TEST_F(ScreenBaseTest, SceneOperationsChangeTheStackAndMissingFilesChangeNothing
     EXPECT_EQ(configuration()->getCurrentScreen(), last);
 }
 
+TEST_F(ScreenBaseTest, AReplacedSceneRunsFromTheNextFrameWithItsScreenCurrent) {
+    FixtureScreen* screen = showPlainScreen();
+    auto* director = engine::Director::getInstance();
+    engine::Scene* before = director->getRunningScene();
+    screen->replaceWithSceneFromCCBI("PlainScreen.ccbi");
+    EXPECT_EQ(director->getRunningScene(), before);
+    frame();
+    ASSERT_NE(director->getRunningScene(), before);
+    auto* next = dynamic_cast<FixtureScreen*>(director->getRunningScene()->getChildren().front());
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isRunning());
+    EXPECT_EQ(configuration()->getCurrentScreen(), next);
+}
+
 TEST_F(ScreenBaseTest, AfterDestructionNoCentreReachesTheScreenAndTheCurrentScreenFallsBack) {
     FixtureScreen* onStage = showPlainScreen();
     int heard = 0;
