@@ -2,6 +2,7 @@
 #include "chat/XMPPJoinMesMessage.h"
 #include "chat/XMPPNotificationCenter.h"
 #include "engine/Actions.h"
+#include "engine/HttpRequest.h"
 #include "engine/IMEDispatcher.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
@@ -15,6 +16,7 @@
 #include "frame/SoundPlayer.h"
 #include "net/TCPNotificationCenter.h"
 #include "popups/MessageBoxPopup.h"
+#include "rest/BufferedImageLoader.h"
 #include "rest/RestImage.h"
 #include "rest/RestNotificationCenter.h"
 #include "screens/TableButtonLabelRefresh.h"
@@ -163,6 +165,40 @@ TEST_F(ScreenBaseTest, TheRefreshWalkReachesTableButtonsAtAnyDepth) {
     screen->reloadObjects(nullptr);
     EXPECT_EQ(top->refreshes, 1);
     EXPECT_EQ(deep->refreshes, 1);
+}
+
+/// A picture queue that serves nothing: it records the addresses pictures ask for.
+class RecordingImageLoader : public BufferedImageLoader {
+  public:
+    std::vector<std::string> urls;
+    void queueRequest(RestImage*, engine::HttpRequest* request) override {
+        urls.push_back(request->getUrl());
+    }
+    void loadNextBufferedImage() override {}
+    void clearBufferedImageLoaderQueue() override {}
+};
+
+TEST_F(ScreenBaseTest, TheRefreshWalkAsksEveryRemotePictureForItsAddressAgain) {
+    FixtureScreen* screen = showPlainScreen();
+    auto loader = engine::RefPtr<RecordingImageLoader>::adopt(new RecordingImageLoader());
+    engine::Sprite* placeholder = engine::Sprite::create();
+    screen->addChild(placeholder);
+    RestImage* image = RestImage::createWithImageProxyCallbackTargetAndBufferedImageLoader(
+        placeholder, screen, loader.get());
+    ASSERT_NE(image, nullptr);
+    engine::Node* holder = engine::Node::create();
+    holder->addChild(image);
+    screen->addChild(holder);
+    image->loadImageAtURL("http://127.0.0.1/", "avatar.png", false);
+    ASSERT_EQ(loader->urls.size(), 1u);
+    image->setisBusy(false);  // as after its answer
+    screen->reloadObjects(screen);
+    EXPECT_EQ(loader->urls, std::vector<std::string>(2, loader->urls.front()));
+
+    image->setisBusy(false);
+    screen->appEnterForeground();
+    frames(2);
+    EXPECT_EQ(loader->urls.size(), 3u);
 }
 
 TEST_F(ScreenBaseTest, TheForegroundRefreshRunsAtTheNextFrame) {
