@@ -41,4 +41,9 @@ void ClippingLayer::visit() {
     gl.popMatrix();
 }
 
+bool ClippingLayer::getClipRectInWorld(engine::Rect& out) const {
+    out = engine::Rect(m_originOnScreen, getContentSize());
+    return true;
+}
+
 }  // namespace qelkit

@@ -26,6 +26,8 @@ class ClippingLayer : public engine::Layer {
     void setContentSizeInPixels(const engine::Size& size);
 
     void visit() override;
+    /// The rectangle its visit clips to: (origin on screen, content size).
+    bool getClipRectInWorld(engine::Rect& out) const override;
 
   protected:
     ~ClippingLayer() override = default;

@@ -187,6 +187,12 @@ class Node : public Ref {
     virtual void visit();
     /// The node's own drawing. Draws nothing here; recorders override it to see what is drawn.
     virtual void draw() {}
+    /// The scissor rectangle, in world points, that this node's visit clips itself and its subtree
+    /// to; false when it does not clip. Renderers ask it, so clipping nodes of any layer override it.
+    [[nodiscard]] virtual bool getClipRectInWorld(Rect& out) const {
+        (void)out;
+        return false;
+    }
 
     // Timers
     /// Calls update(dt) every frame, after the timers, at priority 0 (lower runs first).

@@ -67,6 +67,7 @@ class ScrollView : public Layer {
 
     void addChild(Node* child, int zOrder, int tag) override;
     using Node::addChild;
+    bool getClipRectInWorld(Rect& out) const override;
     void visit() override;
 
     void onExit() override;

@@ -176,6 +176,12 @@ void ScrollView::addChild(Node* child, int zOrder, int tag) {
         m_container->addChild(child, zOrder, tag);
 }
 
+bool ScrollView::getClipRectInWorld(Rect& out) const {
+    if (!m_clippingToBounds) return false;
+    out = getViewRect();
+    return true;
+}
+
 void ScrollView::visit() {
     if (!isVisible()) return;
     if (!m_clippingToBounds) {
