@@ -1,5 +1,7 @@
 #include "PlaceholderGenerator.h"
 
+#include "LabelStamp.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -48,6 +50,20 @@ void appendPng(png_structp png, png_bytep data, png_size_t length) {
 const std::string kSilentOgg("OggS\0\2\0\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0", 27);
 
 }  // namespace
+
+PlaceholderGenerator::PlaceholderGenerator(std::string outputRoot) : m_root(std::move(outputRoot)) {}
+
+PlaceholderGenerator::~PlaceholderGenerator() = default;
+
+bool PlaceholderGenerator::setLabelFont(const std::string& fontFile) {
+    auto stamp = std::make_unique<LabelStamp>();
+    if (!stamp->load(fontFile)) {
+        m_error = "cannot read the label font " + fontFile;
+        return false;
+    }
+    m_stamp = std::move(stamp);
+    return true;
+}
 
 std::vector<PlaceholderGenerator::Tier> PlaceholderGenerator::defaultTiers() {
     // Computed in single precision from the reference sizes, as start-up computes them.
@@ -111,35 +127,52 @@ bool PlaceholderGenerator::readSoundManifest(const std::string& path) {
 }
 
 std::string PlaceholderGenerator::drawPng(unsigned width, unsigned height, const Picture& colour) {
-    std::string bytes;
+    return drawPng(width, height, colour, std::string(), nullptr);
+}
+
+namespace {
+
+// libpng reports errors by longjmp: nothing with a destructor is made after the setjmp.
+bool encodePng(unsigned width, unsigned height, const std::vector<png_byte>& rgba, std::string& bytes) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
-        return {};
+        return false;
     }
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 4);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return {};
+        return false;
     }
     png_set_write_fn(png, &bytes, appendPng, nullptr);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    for (unsigned y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<std::size_t>(y) * width * 4]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+std::string PlaceholderGenerator::drawPng(unsigned width, unsigned height, const Picture& colour,
+                                          const std::string& label, const LabelStamp* stamp) {
+    std::vector<png_byte> rgba(static_cast<std::size_t>(width) * height * 4);
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x) {
             bool edge = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
-            png_byte* p = &row[static_cast<std::size_t>(x) * 4];
+            png_byte* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
             p[0] = edge ? colour.r / 2 : colour.r;
             p[1] = edge ? colour.g / 2 : colour.g;
             p[2] = edge ? colour.b / 2 : colour.b;
             p[3] = colour.a;
         }
-        png_write_row(png, row.data());
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    if (stamp && !label.empty()) stamp->stamp(rgba, width, height, label, colour.r, colour.g, colour.b);
+    std::string bytes;
+    if (!encodePng(width, height, rgba, bytes)) return {};
     return bytes;
 }
 
@@ -168,7 +201,7 @@ bool PlaceholderGenerator::write(const std::vector<Tier>& tiers) {
         for (const auto& picture : m_pictures) {
             auto w = static_cast<unsigned>(std::max(1.f, std::round(picture.width * tier.scale)));
             auto h = static_cast<unsigned>(std::max(1.f, std::round(picture.height * tier.scale)));
-            std::string png = drawPng(w, h, picture);
+            std::string png = drawPng(w, h, picture, fs::path(picture.name).stem().string(), m_stamp.get());
             if (png.empty()) {
                 m_error = "cannot draw " + picture.name;
                 return false;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace resgen {
+
+class LabelStamp;
 
 /// Writes the placeholder assets the package needs while there are no drawn ones: one PNG per
 /// picture of the manifest for each resource tier, the sound files, and copies of the fonts.
@@ -12,7 +15,8 @@ namespace resgen {
 /// Picture manifest: one picture per line, "<file name> <width> <height> <colour>", the size in
 /// design points and the colour as RRGGBB or RRGGBBAA; "#" starts a comment. Each tier gets the
 /// picture under "<tier folder>/<file name>", sized by the tier's content scale factor (rounded,
-/// at least one pixel).
+/// at least one pixel). With a label font each picture shows its file name's stem inside its
+/// border ("2h" on the two of hearts).
 class PlaceholderGenerator {
   public:
     struct Tier {
@@ -28,7 +32,11 @@ class PlaceholderGenerator {
     /// The three tiers that start-up puts on the search paths.
     static std::vector<Tier> defaultTiers();
 
-    explicit PlaceholderGenerator(std::string outputRoot) : m_root(std::move(outputRoot)) {}
+    explicit PlaceholderGenerator(std::string outputRoot);
+    ~PlaceholderGenerator();
+
+    /// The font the pictures' names are written in; false (see getError) when it cannot be read.
+    [[nodiscard]] bool setLabelFont(const std::string& fontFile);
 
     /// Reads a picture manifest; false (see getError) on a malformed line, naming it.
     bool readPictureManifest(const std::string& path);
@@ -46,6 +54,9 @@ class PlaceholderGenerator {
     static bool parsePictureLine(const std::string& line, Picture& out);
     /// PNG bytes of a w x h picture filled with the colour and framed one pixel darker.
     static std::string drawPng(unsigned width, unsigned height, const Picture& colour);
+    /// The same with `label` written on it by `stamp` (none when null).
+    static std::string drawPng(unsigned width, unsigned height, const Picture& colour,
+                               const std::string& label, const LabelStamp* stamp);
 
     const std::vector<Picture>& getPictures() const { return m_pictures; }
     const std::string& getError() const { return m_error; }
@@ -61,6 +72,7 @@ class PlaceholderGenerator {
     std::vector<std::string> m_sounds;
     std::vector<Font> m_fonts;
     std::string m_error;
+    std::unique_ptr<LabelStamp> m_stamp;
 };
 
 }  // namespace resgen

@@ -1,5 +1,7 @@
 // zelvaro-placeholders --output <folder> --pictures <manifest> --sounds <list> [--font <source>=<target>]...
-// Writes the placeholder pictures of every resource tier, the sound files and the fonts.
+//                      [--label-font <font file>]
+// Writes the placeholder pictures of every resource tier (with their names written on them in the
+// label font), the sound files and the fonts.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,7 +9,7 @@
 #include "PlaceholderGenerator.h"
 
 int main(int argc, char** argv) {
-    std::string output, pictures, sounds;
+    std::string output, pictures, sounds, labelFont;
     std::vector<std::pair<std::string, std::string>> fonts;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
             pictures = argv[++i];
         } else if (std::strcmp(argv[i], "--sounds") == 0 && hasValue) {
             sounds = argv[++i];
+        } else if (std::strcmp(argv[i], "--label-font") == 0 && hasValue) {
+            labelFont = argv[++i];
         } else if (std::strcmp(argv[i], "--font") == 0 && hasValue) {
             std::string spec = argv[++i];
             auto eq = spec.find('=');
@@ -28,7 +32,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s --output <folder> --pictures <manifest> --sounds <list> "
-                         "[--font <source>=<target>]...\n",
+                         "[--font <source>=<target>]... [--label-font <font file>]\n",
                          argv[0]);
             return 2;
         }
@@ -38,7 +42,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     resgen::PlaceholderGenerator generator(output);
-    if ((!pictures.empty() && !generator.readPictureManifest(pictures)) ||
+    if ((!labelFont.empty() && !generator.setLabelFont(labelFont)) ||
+        (!pictures.empty() && !generator.readPictureManifest(pictures)) ||
         (!sounds.empty() && !generator.readSoundManifest(sounds))) {
         std::fprintf(stderr, "zelvaro-placeholders: %s\n", generator.getError().c_str());
         return 1;
