@@ -53,8 +53,19 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             if (!flag(options.fast)) return std::nullopt;
         } else if (name == "--quiet") {
             if (!flag(options.quiet)) return std::nullopt;
+        } else if (name == "--render") {
+            // Two values: the scene file and the picture; the inline form gives the first.
+            const auto scene = value();
+            const auto output =
+                i + 1 < arguments.size() ? std::optional<std::string>(arguments[++i]) : std::nullopt;
+            if (!scene || scene->empty() || !output || output->empty()) {
+                error = "--render needs a scene file and a PNG file";
+                return std::nullopt;
+            }
+            options.renderScene = *scene;
+            options.renderOutput = *output;
         } else if (name == "--web-api" || name == "--ca" || name == "--email" || name == "--password" ||
-                   name == "--seconds") {
+                   name == "--seconds" || name == "--screenshots") {
             const auto v = value();
             if (!v || v->empty()) {
                 error = name + " needs a value";
@@ -62,6 +73,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             }
             if (name == "--web-api") {
                 options.webApi = *v;
+            } else if (name == "--screenshots") {
+                options.screenshots = *v;
             } else if (name == "--ca") {
                 options.caFile = *v;
             } else if (name == "--email") {
@@ -80,6 +93,14 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         }
     }
     if (options.help) return options;
+    if (options.rendersScene()) {
+        // Drawing one scene file starts no session: nothing else applies.
+        if (!options.webApi.empty() || !options.screenshots.empty()) {
+            error = "--render draws one scene file and runs no session: it takes no other option";
+            return std::nullopt;
+        }
+        return options;
+    }
 
     if (!emailGiven)
         if (const char* e = environment(kEmailVariable); e && *e) options.email = e;
@@ -111,6 +132,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 
 std::string HostOptions::usage() {
     return "usage: zelvaro-host [options]\n"
+           "       zelvaro-host --render FILE.ccbi OUT.png\n"
            "Runs the game library headless through a whole client session: web-API login, chat,\n"
            "game-server authentication and pings. Without --web-api it starts local servers for it.\n"
            "\n"
@@ -122,6 +144,10 @@ std::string HostOptions::usage() {
            "  --seconds N       how long to stay on the game server once authenticated (default 3)\n"
            "  --fast            run frames as fast as possible (same frame time of 1/60 s)\n"
            "  --quiet           print only the final line and errors\n"
+           "  --screenshots DIR write a picture of each screen shown (NNN-<screen>.png) into DIR\n"
+           "  --render FILE.ccbi OUT.png\n"
+           "                    draw one scene file, read with the app's loaders, into OUT.png and\n"
+           "                    exit (no session)\n"
            "  --help            this text\n"
            "\n"
            "Exit codes: 0 session complete, 1 a session step failed, 2 bad options,\n"

@@ -20,6 +20,13 @@ struct HostOptions {
     /// Only the final line (and errors).
     bool quiet = false;
     bool help = false;
+    /// Empty: no screenshots. Otherwise the folder that gets one PNG each time a screen is shown.
+    std::string screenshots;
+    /// With --render: the scene file to draw on its own and the PNG to write, instead of a session.
+    std::string renderScene;
+    std::string renderOutput;
+
+    bool rendersScene() const { return !renderScene.empty(); }
 
     bool embedded() const { return webApi.empty(); }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "EmbeddedServers.h"
+#include "SceneRender.h"
 #include "app/AppStartup.h"
 #include "app/PersistentPacketHandler.h"
 #include "chat/ChatSettings.h"
@@ -51,8 +52,17 @@ int HostRunner::run() {
     engine::setMainThreadToCurrent();
 
     if (!makeWritableFolder()) return hostExit::ServerStartFailed;
+    if (m_options.rendersScene())
+        return SceneRender::run(m_options.renderScene, m_options.renderOutput, m_transcript);
 
     std::string error;
+    if (!m_options.screenshots.empty()) {
+        m_screenshots = std::make_unique<Screenshots>(m_options.screenshots, m_transcript);
+        if (!m_screenshots->prepare(error)) {
+            m_transcript.error(error);
+            return hostExit::BadOptions;
+        }
+    }
     AndroidStandIn::Phone phone;
     phone.userName = "Demo";
     phone.email = m_options.email.empty() ? "demo@zelvaro.test" : m_options.email;
@@ -168,6 +178,7 @@ void HostRunner::startUp() {
     m_screen = HostScreen::create([this](const std::string& line) { m_transcript.line(line); });
     Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(m_screen.get());
     engine::Director::getInstance()->mainLoop(kFrameTime);
+    if (m_screenshots) m_screenshots->afterFrame(currentScreenName());
     m_transcript.line("start-up: engine headless at 480x320, 60 frames a second" +
                       std::string(m_options.fast ? " (as fast as possible)" : "") +
                       "; session handler created and registered");
@@ -230,6 +241,7 @@ bool HostRunner::runFrames() {
     auto next = Clock::now();
     for (;;) {
         director->mainLoop(kFrameTime);
+        if (m_screenshots) m_screenshots->afterFrame(currentScreenName());
         if (g_interrupted) return false;
         // The script first: what the client saw in this frame comes before what the server did in
         // answer to it, which the server records before it sends its reply.
@@ -248,7 +260,13 @@ bool HostRunner::runFrames() {
     }
 }
 
+std::string HostRunner::currentScreenName() {
+    const auto* screen = Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen();
+    return screen ? screen->getScreenName() : "scene";
+}
+
 void HostRunner::shutDown() {
+    if (m_screenshots) m_screenshots->capture(currentScreenName());
     m_transcript.line("host: leaving the table and stopping");
     auto* director = engine::Director::getInstance();
     auto* handler = TCPConnectionHandler::sharedTCPConnectionHandler();

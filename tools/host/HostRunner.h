@@ -12,6 +12,7 @@
 #include "HostScreen.h"
 #include "HostStandIns.h"
 #include "LoginSteps.h"
+#include "Screenshots.h"
 #include "SessionScript.h"
 #include "Transcript.h"
 #include "engine/Ref.h"
@@ -60,6 +61,8 @@ class HostRunner {
     bool runFrames();
     void shutDown();
     void reportServerEvents();
+    /// The name of the app's current screen, for screenshots.
+    static std::string currentScreenName();
 
     HostOptions m_options;
     Transcript& m_transcript;
@@ -73,6 +76,7 @@ class HostRunner {
     std::unique_ptr<LoginSteps> m_loginSteps;
     std::unique_ptr<ChatSteps> m_chatSteps;
     std::unique_ptr<GameServerSteps> m_gameServerSteps;
+    std::unique_ptr<Screenshots> m_screenshots;
 
     std::size_t m_serverEventsSeen = 0;
     int m_serverPingAnswers = 0;

@@ -68,7 +68,8 @@ std::vector<std::string> LabelStamp::splitInto(const std::string& text, std::siz
 }
 
 void LabelStamp::stamp(std::vector<std::uint8_t>& rgba, unsigned width, unsigned height,
-                       const std::string& text, std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+                       const std::string& text, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                       double maxPixelSize) const {
     if (!m_face || text.empty() || width < 4 || height < 4) return;
     auto face = static_cast<FT_Face>(m_face);
     const double innerW = width - 4.0, innerH = height - 4.0;  // the border and one pixel of air
@@ -81,7 +82,7 @@ void LabelStamp::stamp(std::vector<std::uint8_t>& rgba, unsigned width, unsigned
         double widest = 0.0;
         for (const std::string& line : lines) widest = std::max(widest, widthOf(line, 1.0));
         double size = std::min(innerH / (lineFactor * static_cast<double>(lines.size())), innerW / widest);
-        size = std::min(size, innerH * 0.45);
+        size = std::min({size, innerH * 0.45, maxPixelSize});
         if (size > bestSize + 0.5) {
             bestSize = size;
             best = lines;

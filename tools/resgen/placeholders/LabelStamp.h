@@ -21,9 +21,9 @@ class LabelStamp {
     bool isLoaded() const { return m_face != nullptr; }
 
     /// Draws `text` onto straight-alpha RGBA rows of `width` x `height` pixels whose inner colour
-    /// is (r, g, b); pixels of the one-pixel border are never touched.
+    /// is (r, g, b), at most `maxPixelSize` high; pixels of the one-pixel border are never touched.
     void stamp(std::vector<std::uint8_t>& rgba, unsigned width, unsigned height, const std::string& text,
-               std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
+               std::uint8_t r, std::uint8_t g, std::uint8_t b, double maxPixelSize) const;
 
   private:
     double widthOf(const std::string& line, double pixelSize) const;

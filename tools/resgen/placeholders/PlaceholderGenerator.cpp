@@ -127,7 +127,7 @@ bool PlaceholderGenerator::readSoundManifest(const std::string& path) {
 }
 
 std::string PlaceholderGenerator::drawPng(unsigned width, unsigned height, const Picture& colour) {
-    return drawPng(width, height, colour, std::string(), nullptr);
+    return drawPng(width, height, colour, std::string(), nullptr, 1.f);
 }
 
 namespace {
@@ -158,7 +158,7 @@ bool encodePng(unsigned width, unsigned height, const std::vector<png_byte>& rgb
 }  // namespace
 
 std::string PlaceholderGenerator::drawPng(unsigned width, unsigned height, const Picture& colour,
-                                          const std::string& label, const LabelStamp* stamp) {
+                                          const std::string& label, const LabelStamp* stamp, float scale) {
     std::vector<png_byte> rgba(static_cast<std::size_t>(width) * height * 4);
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x) {
@@ -170,7 +170,8 @@ std::string PlaceholderGenerator::drawPng(unsigned width, unsigned height, const
             p[3] = colour.a;
         }
     }
-    if (stamp && !label.empty()) stamp->stamp(rgba, width, height, label, colour.r, colour.g, colour.b);
+    if (stamp && !label.empty())
+        stamp->stamp(rgba, width, height, label, colour.r, colour.g, colour.b, kLargestLabel * scale);
     std::string bytes;
     if (!encodePng(width, height, rgba, bytes)) return {};
     return bytes;
@@ -201,7 +202,8 @@ bool PlaceholderGenerator::write(const std::vector<Tier>& tiers) {
         for (const auto& picture : m_pictures) {
             auto w = static_cast<unsigned>(std::max(1.f, std::round(picture.width * tier.scale)));
             auto h = static_cast<unsigned>(std::max(1.f, std::round(picture.height * tier.scale)));
-            std::string png = drawPng(w, h, picture, fs::path(picture.name).stem().string(), m_stamp.get());
+            std::string png =
+                drawPng(w, h, picture, fs::path(picture.name).stem().string(), m_stamp.get(), tier.scale);
             if (png.empty()) {
                 m_error = "cannot draw " + picture.name;
                 return false;

@@ -54,9 +54,11 @@ class PlaceholderGenerator {
     static bool parsePictureLine(const std::string& line, Picture& out);
     /// PNG bytes of a w x h picture filled with the colour and framed one pixel darker.
     static std::string drawPng(unsigned width, unsigned height, const Picture& colour);
-    /// The same with `label` written on it by `stamp` (none when null).
+    /// The same with `label` written on it by `stamp` (none when null), drawn for a tier of `scale`.
     static std::string drawPng(unsigned width, unsigned height, const Picture& colour,
-                               const std::string& label, const LabelStamp* stamp);
+                               const std::string& label, const LabelStamp* stamp, float scale);
+    /// The largest label, in design points: legible, and small enough to leave the picture visible.
+    static constexpr float kLargestLabel = 18.f;
 
     const std::vector<Picture>& getPictures() const { return m_pictures; }
     const std::string& getError() const { return m_error; }
