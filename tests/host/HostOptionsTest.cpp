@@ -69,6 +69,42 @@ TEST(HostOptions, RefusesWhatCannotRunASession) {
     }
 }
 
+TEST(HostOptions, ScreenshotsAndRenderTakeTheirFiles) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string screenshots, scene, output;
+    } cases[] = {
+        {{"--screenshots", "shots"}, "shots", "", ""},
+        {{"--screenshots=shots", "--fast"}, "shots", "", ""},
+        {{"--render", "Lobby.ccbi", "lobby.png"}, "", "Lobby.ccbi", "lobby.png"},
+        {{"--render=Lobby.ccbi", "lobby.png"}, "", "Lobby.ccbi", "lobby.png"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto options = parse(c.arguments, {}, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->screenshots, c.screenshots);
+        EXPECT_EQ(options->renderScene, c.scene);
+        EXPECT_EQ(options->renderOutput, c.output);
+        EXPECT_EQ(options->rendersScene(), !c.scene.empty());
+    }
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--screenshots"}, "--screenshots needs a value"},
+        {{"--render", "Lobby.ccbi"}, "--render needs a scene file and a PNG file"},
+        {{"--render"}, "--render needs a scene file and a PNG file"},
+        {{"--render", "Lobby.ccbi", "lobby.png", "--screenshots", "shots"},
+         "--render draws one scene file and runs no session: it takes no other option"},
+    };
+    for (const auto& c : refused) {
+        std::string error;
+        EXPECT_FALSE(parse(c.arguments, {}, error)) << c.arguments[0];
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(HostOptions, HelpNeedsNothingElse) {
     std::string error;
     const auto options = parse({"--web-api", "https://api.example", "--help"}, {}, error);

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "ScratchFolder.h"
+#include "engine/PngFile.h"
+#include "engine/RenderImage.h"
 
 extern char** environ;
 
@@ -181,6 +183,21 @@ TEST(HostRunnerEndToEnd, BadOptionsAndUnreachableServersEndWithOneLineAndAnExitC
          2,
          "needs --email and --password"},
         {"missing CA file", {"--ca", "/nonexistent/ca.pem"}, {}, 2, "--ca: no such file"},
+        {"render without a picture",
+         {"--render", "Scene.ccbi"},
+         {},
+         2,
+         "--render needs a scene file and a PNG file"},
+        {"render in a session",
+         {"--render", "Scene.ccbi", "out.png", "--screenshots", "shots"},
+         {},
+         2,
+         "--render draws one scene file and runs no session"},
+        {"render of no scene file",
+         {"--render", "/nonexistent/Scene.ccbi", "/nonexistent/out.png"},
+         {},
+         1,
+         "render: cannot read the scene file /nonexistent/Scene.ccbi"},
         // Nothing listens on port 1 of the loopback.
         {"unreachable web API",
          {"--web-api", "https://127.0.0.1:1", "--email", "demo@zelvaro.test", "--fast"},
@@ -229,10 +246,57 @@ TEST(HostRunnerEndToEnd, QuietPrintsOnlyTheFinalLine) {
 TEST(HostRunnerEndToEnd, HelpDescribesTheOptionsAndExitsZero) {
     const HostRun run = runHost({"--help"}, {}, 30s);
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option :
-         {"--web-api", "--ca", "--email", "--password", "--seconds", "--fast", "--quiet"})
+    for (const char* option : {"--web-api", "--ca", "--email", "--password", "--seconds", "--fast", "--quiet",
+                               "--screenshots", "--render"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+TEST(HostRunnerEndToEnd, RenderDrawsOneSceneFileWithTheAppsLoaders) {
+    const char* source = std::getenv("ZELVARO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string scene = std::string(source) + "/tests/fixtures/host/RenderFixture.ccbi";
+    const zelvaro::test::ScratchFolder folder("host-render");
+    const std::string picture = folder.file("render.png");
+    const HostRun run = runHost({"--render", scene, picture}, {}, 60s);
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("render: " + scene + " drawn into " + picture), std::string::npos) << run.out;
+
+    engine::RenderImage image;
+    ASSERT_TRUE(engine::PngFile::read(picture, image));
+    const engine::PngFile::TextChunks text = engine::PngFile::readText(picture);
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text[0].first, "Size");
+    EXPECT_EQ(text[0].second, std::to_string(image.width()) + "x" + std::to_string(image.height()));
+    EXPECT_EQ(text[1].first, "Scale");
+    const float scale = std::stof(text[1].second);
+    EXPECT_EQ(image.width(), static_cast<unsigned>(480 * scale + 0.5f));
+    // The placeholder button (c8a03c, 120 x 40 points centred on (240, 90)) away from its name.
+    const engine::Color4B button = image.straightPixelAtPoint({185.f, 75.f}, scale);
+    EXPECT_NEAR(button.r, 0xc8, 2);
+    EXPECT_NEAR(button.g, 0xa0, 2);
+    EXPECT_NEAR(button.b, 0x3c, 2);
+    // The gradient behind everything: green, darker at the bottom.
+    const engine::Color4B top = image.straightPixelAtPoint({5.f, 315.f}, scale);
+    const engine::Color4B bottom = image.straightPixelAtPoint({5.f, 5.f}, scale);
+    EXPECT_GT(top.g, bottom.g);
+    EXPECT_GT(top.g, top.r);
+}
+
+TEST(HostRunnerEndToEnd, ScreenshotsOfEachSceneAndTheEndOfTheSession) {
+    const zelvaro::test::ScratchFolder scratch("host-shots");
+    const std::string folder = scratch.file("shots");
+    const HostRun run = runHost({"--fast", "--seconds", "1", "--screenshots", folder});
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The host's own screen when it starts, and once more at the end.
+    for (const char* name : {"001-HostRunner.png", "002-HostRunner.png"}) {
+        engine::RenderImage image;
+        EXPECT_TRUE(engine::PngFile::read(folder + "/" + name, image)) << name;
+        EXPECT_FALSE(image.empty()) << name;
+        EXPECT_NE(run.out.find("screenshot: " + folder + "/" + name), std::string::npos) << run.out;
+    }
 }
 
 }  // namespace
