@@ -20,9 +20,9 @@ TEST_F(ClippingRender, DrawsTheChildrenOnlyInsideItsRectangleOnScreen) {
     scene->addChild(parent);
     qelkit::ClippingLayer* layer = qelkit::ClippingLayer::node();
     ASSERT_NE(layer, nullptr);
+    parent->addChild(layer);  // the origin on screen is taken when the position is set
     layer->setPosition(Point(30.f, 30.f));
     layer->setContentSize(Size(100.f, 80.f));
-    parent->addChild(layer);
     engine::LayerColor* child = engine::LayerColor::create(engine::Color4B{0, 255, 0, 255}, 400.f, 300.f);
     child->setPosition(Point(-50.f, -50.f));
     layer->addChild(child);
