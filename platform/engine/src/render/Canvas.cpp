@@ -40,10 +40,6 @@ Rgba factor(unsigned f, const Rgba& src, const Rgba& dst, bool forSource) {
     }
 }
 
-std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-}
-
 }  // namespace
 
 Canvas::Canvas(RenderImage& image, float scale)
@@ -84,14 +80,14 @@ PixelBox Canvas::boundsOf(const AffineTransform& toPixel, const Rect& local) con
     return box;
 }
 
-void Canvas::blendPixel(int x, int y, const Rgba& src, const BlendFunc& blend) {
-    const Color4B d8 = m_image.pixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
-    const Rgba dst{d8.r / 255.f, d8.g / 255.f, d8.b / 255.f, d8.a / 255.f};
+void Canvas::blendGeneral(std::uint8_t* p, const Rgba& src, const BlendFunc& blend) {
+    const Rgba dst{p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
     const Rgba sf = factor(blend.src, src, dst, true);
     const Rgba df = factor(blend.dst, src, dst, false);
-    m_image.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y),
-                     Color4B{toByte(src.r * sf.r + dst.r * df.r), toByte(src.g * sf.g + dst.g * df.g),
-                             toByte(src.b * sf.b + dst.b * df.b), toByte(src.a * sf.a + dst.a * df.a)});
+    p[0] = toByte(src.r * sf.r + dst.r * df.r);
+    p[1] = toByte(src.g * sf.g + dst.g * df.g);
+    p[2] = toByte(src.b * sf.b + dst.b * df.b);
+    p[3] = toByte(src.a * sf.a + dst.a * df.a);
 }
 
 }  // namespace engine

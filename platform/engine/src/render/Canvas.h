@@ -41,9 +41,28 @@ class Canvas {
                   Shader&& shade);
 
     /// Blends a premultiplied colour onto a pixel.
-    void blendPixel(int x, int y, const Rgba& src, const BlendFunc& blend);
+    void blendPixel(int x, int y, const Rgba& src, const BlendFunc& blend) {
+        std::uint8_t* p = m_image.data() + (static_cast<std::size_t>(y) * m_image.width() + x) * 4;
+        if (isNormalBlend(blend)) {
+            // The common case, without the general factor table.
+            const float keep = 1.f - src.a;
+            p[0] = toByte(src.r + p[0] * (1.f / 255.f) * keep);
+            p[1] = toByte(src.g + p[1] * (1.f / 255.f) * keep);
+            p[2] = toByte(src.b + p[2] * (1.f / 255.f) * keep);
+            p[3] = toByte(src.a + p[3] * (1.f / 255.f) * keep);
+            return;
+        }
+        blendGeneral(p, src, blend);
+    }
 
   private:
+    static bool isNormalBlend(const BlendFunc& blend) {
+        return (blend.src == 1 || blend.src == 0x0302) && blend.dst == 0x0303;
+    }
+    static std::uint8_t toByte(float v) {
+        return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    }
+    void blendGeneral(std::uint8_t* pixel, const Rgba& src, const BlendFunc& blend);
     AffineTransform pixelFromWorld() const;
     PixelBox boundsOf(const AffineTransform& localToPixel, const Rect& local) const;
 
