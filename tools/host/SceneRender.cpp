@@ -40,6 +40,7 @@ int SceneRender::run(const std::string& sceneFile, const std::string& output, Tr
     engine::Node* root = reader ? reader->readNodeGraphFromFile(path.c_str()) : nullptr;
     if (!root) {
         transcript.error("render: cannot read the scene file " + sceneFile);
+        engine::AutoreleasePool::shared().drain();
         return 1;
     }
     engine::Scene* scene = engine::Scene::create();
