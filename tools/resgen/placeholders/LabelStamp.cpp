@@ -95,9 +95,10 @@ void LabelStamp::stamp(std::vector<std::uint8_t>& rgba, unsigned width, unsigned
     const std::uint8_t ink = lightBackground ? 0 : 255;
     const double lineHeight = face->size->metrics.height / 64.0;
     const double ascender = face->size->metrics.ascender / 64.0;
-    double baseline = (height - lineHeight * static_cast<double>(best.size())) / 2.0 + ascender;
+    // In the top-left corner, as a card's index: a title drawn over the picture's centre stays clear.
+    double baseline = 2.0 + ascender;
     for (const std::string& line : best) {
-        double pen = (width - widthOf(line, size)) / 2.0;
+        double pen = 2.0;
         for (unsigned char c : line) {
             if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot slot = face->glyph;

@@ -8,7 +8,7 @@ namespace resgen {
 
 /// Writes a picture's own name onto it with FreeType, so that a screenshot shows which picture
 /// stands where: the text as large as fits inside the picture's border (split into lines at "_"
-/// when it does not fit on one), centred, dark on light colours and light on dark ones.
+/// when it does not fit on one), in the top-left corner, dark on light colours and light on dark ones.
 class LabelStamp {
   public:
     LabelStamp() = default;

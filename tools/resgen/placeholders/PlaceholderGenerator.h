@@ -57,8 +57,8 @@ class PlaceholderGenerator {
     /// The same with `label` written on it by `stamp` (none when null), drawn for a tier of `scale`.
     static std::string drawPng(unsigned width, unsigned height, const Picture& colour,
                                const std::string& label, const LabelStamp* stamp, float scale);
-    /// The largest label, in design points: legible, and small enough to leave the picture visible.
-    static constexpr float kLargestLabel = 18.f;
+    /// The largest label, in design points: legible, and small enough to leave room for a title.
+    static constexpr float kLargestLabel = 10.f;
 
     const std::vector<Picture>& getPictures() const { return m_pictures; }
     const std::string& getError() const { return m_error; }
