@@ -12,7 +12,7 @@
 /// the content scale factor; each file's text chunks hold its size and scale. Main thread.
 class Screenshots {
   public:
-    /// Makes `folder` when it is missing; check isReady().
+    /// Pictures go into `folder`; prepare() makes it.
     Screenshots(const std::string& folder, Transcript& transcript);
 
     /// False (with the reason in `error`) when the folder cannot be made or is no folder.

@@ -16,6 +16,7 @@
 #include "engine/PngFile.h"
 #include "engine/ProgressTimer.h"
 #include "engine/RenderTexture.h"
+#include "engine/RichTextLabel.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/SoftwareRenderer.h"
 #include "engine/Sprite.h"
@@ -462,6 +463,38 @@ TEST_F(Rendering, LabelInkFallsInsideItsMeasuredBox) {
         }
         scene->removeChild(label);
     }
+}
+
+TEST_F(Rendering, RichTextRunsDrawInTheirColoursInsideTheLabel) {
+    if (!m_haveFonts) GTEST_SKIP() << "Open Sans is not installed";
+    FontRegistry::NamedFont font;
+    font.name = "default";
+    font.file = "Open Sans Regular.ttf";
+    font.size = 16;
+    ASSERT_TRUE(FontRegistry::getInstance().registerFont(font));
+    RichTextLabel* label = RichTextLabel::create(
+        "<p><font color=\"#ff0000\">Red words</font> and <font color=\"#00ff00\">green words that wrap "
+        "onto another line</font></p>",
+        Size(150.f, 0.f), "default");
+    ASSERT_NE(label, nullptr);
+    label->setPosition(100.f, 100.f);
+    scene->addChild(label);
+    ASSERT_GT(label->getLineCount(), 1u);
+    const Rect box = label->boundingBox();
+    const RenderImage image = draw();
+    std::size_t red = 0, green = 0;
+    for (unsigned y = 0; y < image.height(); ++y) {
+        for (unsigned x = 0; x < image.width(); ++x) {
+            const Color4B p = image.straightPixel(x, y);
+            if (p.r < 64 && p.g < 64) continue;
+            const Point world(x + 0.5f, image.height() - y - 0.5f);
+            EXPECT_TRUE(box.containsPoint(world)) << at(world);
+            (p.r > p.g ? red : green) += 1;
+        }
+    }
+    EXPECT_GT(red, 30u);
+    EXPECT_GT(green, red);
+    FontRegistry::getInstance().removeAllFonts();
 }
 
 TEST_F(Rendering, PngCarriesPixelsAndText) {
