@@ -1,10 +1,17 @@
 #include "Screenshots.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <typeinfo>
 
 #include "engine/Director.h"
 #include "engine/PngFile.h"
+#include "screens/ZelvaroPopup.h"
 
 Screenshots::Screenshots(const std::string& folder, Transcript& transcript)
     : m_folder(folder), m_transcript(transcript) {}
@@ -31,11 +38,33 @@ std::string Screenshots::fileName(int number, const std::string& name) {
     return prefix + safe + ".png";
 }
 
+void Screenshots::collectPopups(engine::Node* node, std::vector<const engine::Node*>& out) {
+    if (auto* popup = dynamic_cast<ZelvaroPopup*>(node); popup && popup->isRunning()) out.push_back(popup);
+    for (engine::Node* child : node->getChildren()) collectPopups(child, out);
+}
+
+std::string Screenshots::popupName(const engine::Node* popup) {
+    if (const auto* screen = dynamic_cast<const ZelvaroScreen*>(popup); screen && *screen->getScreenName())
+        return screen->getScreenName();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(typeid(*popup).name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? name.get() : "popup";
+}
+
 void Screenshots::afterFrame(const std::string& screen) {
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    if (!running || running == m_lastScene.get()) return;
-    m_lastScene = running;
-    capture(screen);
+    if (!running) return;
+    if (running != m_lastScene.get()) {
+        m_lastScene = running;
+        capture(screen);
+    }
+    std::vector<const engine::Node*> popups;
+    collectPopups(running, popups);
+    for (const engine::Node* popup : popups)
+        if (std::find(m_popupsOnStage.begin(), m_popupsOnStage.end(), popup) == m_popupsOnStage.end())
+            capture(popupName(popup));
+    m_popupsOnStage = std::move(popups);
 }
 
 void Screenshots::capture(const std::string& screen) {
