@@ -119,9 +119,10 @@ void NodePainter::paintSprite(Sprite* sprite, const AffineTransform& world, cons
                        static_cast<int>(std::ceil(top + (rotated ? w : h) - 1e-3f))};
     const Sampler sampler(*image, box);
     const Rgba t = tinted(tint.color, tint.opacity);
+    const float invWidth = 1.f / quad.size.width, invHeight = 1.f / quad.size.height;
     m_canvas.fillRect(world, quad, tint.blend, [&](const Point& p, Rgba& out) {
         if (mask && !mask->shows(p)) return false;
-        float u = (p.x - quad.origin.x) / quad.size.width, v = (p.y - quad.origin.y) / quad.size.height;
+        float u = (p.x - quad.origin.x) * invWidth, v = (p.y - quad.origin.y) * invHeight;
         if (flipX) u = 1.f - u;
         if (flipY) v = 1.f - v;
         const Rgba c = rotated ? sampler.sample(left + v * h, top + u * w)
