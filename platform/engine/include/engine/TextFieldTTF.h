@@ -55,10 +55,13 @@ class TextFieldTTF : public LabelTTF, public IMEDelegate {
     void insertText(const char* text, int length) override;
     void deleteBackward() override;
     std::string getContentText() override { return m_inputText; }
+    /// Shows the typed text (bullets with secure entry) or the placeholder, and counts the
+    /// characters. Runs after every change of text, placeholder or secure entry; a field that
+    /// shows its text otherwise overrides it.
+    virtual void refreshDisplay();
+    void setCharCount(int count) { m_charCount = count; }
 
   private:
-    void refreshDisplay();
-
     std::string m_inputText;
     std::string m_placeholder;
     Color3B m_placeholderColor{127, 127, 127};
