@@ -135,6 +135,9 @@ void QelCCControlProgressBar::setProgressValue(float value) {
 }
 
 void QelCCControlProgressBar::stopFillUpdate() {
+    // The per-frame step runs before the actions of a frame, so it has not seen the fill's last
+    // percentage yet: place the cap once more at the final edge.
+    update(0.f);
     unscheduleUpdate();
 }
 
