@@ -24,6 +24,7 @@ class QelCCMessageBox : public engine::Layer {
     void setBackgroundSprite(const char* file);
     /// The box moves when the pending changes are applied, on the next frame.
     void setPosition(const engine::Point& position) override;
+    using engine::Layer::setPosition;
     void setMargin(const engine::Size& margin);
     /// Shows the box for `seconds` between a fade in and a fade out, then removes it.
     void show(float seconds);

@@ -73,6 +73,12 @@ TEST_F(MessageBoxToastTest, PositionAppliesOnlyInTheNextFrame) {
     EXPECT_EQ(box->getPosition(), Point());
     frame();
     EXPECT_EQ(box->getPosition(), Point(30.f, 40.f));
+    // Through a plain node and by coordinates it is deferred the same way.
+    static_cast<engine::Node*>(box)->setPosition(Point(60.f, 70.f));
+    box->setPosition(80.f, 90.f);
+    EXPECT_EQ(box->getPosition(), Point(30.f, 40.f));
+    frame();
+    EXPECT_EQ(box->getPosition(), Point(80.f, 90.f));
 }
 
 TEST_F(MessageBoxToastTest, ShownBoxFadesStaysAndRemovesItself) {
