@@ -227,6 +227,10 @@ TEST_F(XMPPConnectionTest, JoinsTable12ThenTable15LeavingTheFirstRoom) {
         return o.room == room(12) && !o.available && std::regex_match(o.nick, kOwnNick);
     })) << "the room of table 12 is left";
     ASSERT_TRUE(bob->joinRoom(room(15), "7%bob%1"));
+    // The link names its room before the server has it in there: a line sent earlier would be lost.
+    ASSERT_TRUE(bob->waitForOccupant([&](const GlooxPeer::Occupant& o) {
+        return o.room == room(15) && o.available && std::regex_match(o.nick, kOwnNick);
+    })) << "the room of table 15 is entered";
 
     bob->sendToRoom(room(12), "old table");
     bob->sendToRoom(room(15), "new table");
