@@ -3,6 +3,9 @@
 #include <exception>
 
 #include "MessageBoxDialog/MessageBoxPopupDialog.h"
+#include "controls/CellSectionHeader.h"
+#include "controls/CollapseableCellBody.h"
+#include "controls/CollapseableCellHeader.h"
 #include "engine/Log.h"
 #include "engine/NodeLoaderLibrary.h"
 #include "popups/MessageBoxPopup.h"
@@ -16,6 +19,11 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("MessageBoxPopupDialog", MessageBoxPopupDialogLoader::loader(),
                       "MessageBoxPopupDialog.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
+    addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(), "TableViewCellSectionHeader.ccbi");
+    addNodeRegistrant("CollapseableCellHeader", CollapseableCellHeaderLoader::loader(),
+                      "TableViewCellCollapseableCellHeader.ccbi");
+    addNodeRegistrant("CollapseableCellBody", CollapseableCellBodyLoader::loader(),
+                      "TableViewCellCollapseableCellBody.ccbi");
 }
 
 void NodeLoaderRegistrant::addNodeRegistrant(const char* name, engine::NodeLoader* loader, const char* file) {
