@@ -1,5 +1,7 @@
 #include "controls/CollapseableCellBody.h"
 
+#include <cstring>
+
 #include "engine/LabelTTF.h"
 #include "engine/TouchDispatcher.h"
 #include "screens/SceneMemberBinding.h"
@@ -21,6 +23,8 @@ engine::SEL_CCControlHandler CollapseableCellBody::onResolveCCBCCControlSelector
 bool CollapseableCellBody::onAssignCCBMemberVariable(engine::Ref* target, const char* memberVariableName,
                                                      engine::Node* node) {
     if (!SceneMemberBinding::isOwnMember(target, this)) return true;
+    if (memberVariableName != nullptr && std::strcmp(memberVariableName, "label_text") == 0)
+        m_textOffered = true;
     ZELVARO_BIND_MEMBER("label_text", engine::LabelTTF, m_labelText);
     return true;
 }
@@ -31,6 +35,8 @@ bool CollapseableCellBody::onAssignCCBCustomProperty(engine::Ref*, const char*, 
 
 void CollapseableCellBody::onNodeLoaded(engine::Node*, engine::NodeLoader*) {
     ZelvaroTableCell::onNodeLoaded();
+    // A member the file lacks is a binding failure too; one of the wrong kind was logged when bound.
+    if (!m_textOffered) SceneMemberBinding::logBindingFailure(__FILE__, __LINE__);
     setTouchEnabled(true);
 }
 

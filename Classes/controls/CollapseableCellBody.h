@@ -47,6 +47,7 @@ class CollapseableCellBody : public ZelvaroTableCell,
     ~CollapseableCellBody() override = default;
 
   private:
+    bool m_textOffered = false;  // the file named the member
     engine::LabelTTF* m_labelText = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "controls/CollapseableCellHeader.h"
 
+#include <cstring>
+
 #include "engine/LabelTTF.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
@@ -24,6 +26,7 @@ engine::SEL_CCControlHandler CollapseableCellHeader::onResolveCCBCCControlSelect
 bool CollapseableCellHeader::onAssignCCBMemberVariable(engine::Ref* target, const char* memberVariableName,
                                                        engine::Node* node) {
     if (!SceneMemberBinding::isOwnMember(target, this)) return true;
+    noteOffered(memberVariableName);
     ZELVARO_BIND_MEMBER("label_title", engine::LabelTTF, m_labelTitle);
     ZELVARO_BIND_MEMBER("sprite_arrow", engine::Sprite, m_spriteArrow);
     ZELVARO_BIND_MEMBER("sprite_bg", engine::Sprite, m_spriteBg);
@@ -34,8 +37,19 @@ bool CollapseableCellHeader::onAssignCCBCustomProperty(engine::Ref*, const char*
     return true;
 }
 
+void CollapseableCellHeader::noteOffered(const char* name) {
+    if (name == nullptr) return;
+    if (std::strcmp(name, "label_title") == 0) m_offered |= kTitleOffered;
+    if (std::strcmp(name, "sprite_arrow") == 0) m_offered |= kArrowOffered;
+    if (std::strcmp(name, "sprite_bg") == 0) m_offered |= kBackgroundOffered;
+}
+
 void CollapseableCellHeader::onNodeLoaded(engine::Node*, engine::NodeLoader*) {
     ZelvaroTableCell::onNodeLoaded();
+    // A member the file lacks is a binding failure too; one of the wrong kind was logged when bound.
+    if ((m_offered & kTitleOffered) == 0) SceneMemberBinding::logBindingFailure(__FILE__, __LINE__);
+    if ((m_offered & kArrowOffered) == 0) SceneMemberBinding::logBindingFailure(__FILE__, __LINE__);
+    if ((m_offered & kBackgroundOffered) == 0) SceneMemberBinding::logBindingFailure(__FILE__, __LINE__);
     setTouchEnabled(true);
 }
 

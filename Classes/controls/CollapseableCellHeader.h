@@ -61,6 +61,10 @@ class CollapseableCellHeader : public ZelvaroTableCell,
     ~CollapseableCellHeader() override = default;
 
   private:
+    static constexpr unsigned kTitleOffered = 1, kArrowOffered = 2, kBackgroundOffered = 4;
+    void noteOffered(const char* name);
+
+    unsigned m_offered = 0;  // the members the file named
     bool m_collapsed = true;
     engine::TableViewCell* m_body = nullptr;
     engine::LabelTTF* m_labelTitle = nullptr;

@@ -4,11 +4,21 @@
 
 #include "controls/QelTableView.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/TableViewCell.h"
 #include "frame/GameConfiguration.h"
 #include "screens/ZelvaroScreen.h"
 #include "screens/ZelvaroTableCell.h"
 #include "utils/GameUtils.h"
+
+namespace {
+
+void logRowNotBuilt(const std::string& file) {
+    engine::logPrint(engine::LogPriority::Error, "QelCCControlDynamicTableViewDataSource",
+                     "row not built: cannot read '%s'", file.c_str());
+}
+
+}  // namespace
 
 QelCCControlDynamicTableViewDataSource::~QelCCControlDynamicTableViewDataSource() {
     deleteAllCells();
@@ -58,7 +68,11 @@ void QelCCControlDynamicTableViewDataSource::initWithTableProxyAndProxyCellSizes
     initWithTableProxyAndProxyCellSizes(tableSize, cellSize);
     const std::string files[] = {firstFile, otherFile, otherFile, otherFile};
     for (const std::string& file : files) {
-        if (engine::Node* content = readCellNode(file)) (void)insertRow(getCellCount(), content);
+        if (engine::Node* content = readCellNode(file)) {
+            (void)insertRow(getCellCount(), content);
+        } else {
+            logRowNotBuilt(file);
+        }
     }
 }
 
@@ -67,7 +81,10 @@ void QelCCControlDynamicTableViewDataSource::initWithTableProxySize(const engine
 engine::TableViewCell* QelCCControlDynamicTableViewDataSource::addCellAtIndex(unsigned index,
                                                                               const std::string& file) {
     engine::Node* content = readCellNode(file);
-    if (content == nullptr) return nullptr;
+    if (content == nullptr) {
+        logRowNotBuilt(file);
+        return nullptr;
+    }
     updateCellPositionForTableProxySizes(content, m_tableSize, m_cellSize);
     return insertRow(index, content);
 }

@@ -40,14 +40,14 @@ class QelCCControlDynamicTableViewDataSource : public engine::TableViewDataSourc
     virtual void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize,
                                                      const engine::Size& cellSize);
     /// Stores the sizes and appends a row of `firstFile` and three of `otherFile`, each one that
-    /// could be read.
+    /// could be read (a line is logged for each that could not).
     virtual void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize,
                                                      const engine::Size& cellSize,
                                                      const std::string& otherFile,
                                                      const std::string& firstFile);
     virtual void initWithTableProxySize(const engine::Size& size);
     /// Builds a row of `file` and inserts it at `index` (at or past the end: appends). Null, with
-    /// nothing inserted, when the file cannot be read (the reader logs why).
+    /// nothing inserted and one line logged, when the file cannot be read.
     [[nodiscard]] virtual engine::TableViewCell* addCellAtIndex(unsigned index, const std::string& file);
     virtual ZelvaroScreen* getCallbackTarget() const { return m_callbackTarget; }
     virtual void setCallbackTarget(ZelvaroScreen* screen) { m_callbackTarget = screen; }
