@@ -6,6 +6,7 @@
 #include "controls/CellSectionHeader.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/Log.h"
+#include "engine/TargetedTouchDelegate.h"
 #include "engine/TouchDispatcher.h"
 
 namespace liststest {
@@ -159,6 +160,26 @@ TEST_F(TableViewTest, RegistersAtMinus9UnlessSetAndAgainWhenGivenAPriorityWhileR
     plain->removeFromParentAndCleanup(true);
     frame();
     EXPECT_FALSE(touches->isRegistered(plain));
+}
+
+class BehindProbe : public engine::TargetedTouchDelegate {
+  public:
+    bool ccTouchBegan(engine::Touch*, engine::Event*) override {
+        ++began;
+        return false;
+    }
+    int began = 0;
+};
+
+TEST_F(TableViewTest, ATapOnTheListStillReachesAHandlerBehindIt) {
+    QelTableView* table = addList(screen, makeSource(3), screen);
+    BehindProbe probe;
+    engine::TouchDispatcher::getInstance()->addTargetedDelegate(
+        &probe, QelTableView::kDefaultTouchPriority + 1, false);
+    tapAt(rowCentre(table, 0));
+    engine::TouchDispatcher::getInstance()->removeDelegate(&probe);
+    EXPECT_EQ(screen->taps, 1);
+    EXPECT_EQ(probe.began, 1) << "the list does not swallow";
 }
 
 TEST_F(TableViewTest, TheRowTemplateGivesTheRowHeightAndAViewWithoutOneHasNone) {
