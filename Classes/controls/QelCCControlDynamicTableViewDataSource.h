@@ -55,7 +55,7 @@ class QelCCControlDynamicTableViewDataSource : public engine::TableViewDataSourc
     virtual void deleteCell(engine::TableViewCell* row) { (void)row; }
 
     /// `addCellAtIndex` at the end.
-    engine::TableViewCell* appendCell(const std::string& file);
+    [[nodiscard]] engine::TableViewCell* appendCell(const std::string& file);
     /// Takes the row out of the list; the caller reloads the table view. Past the end: nothing.
     void removeCellAtIndex(unsigned index);
     /// The row's position in the list, or -1.
