@@ -3,19 +3,30 @@
 #include <exception>
 
 #include "MessageBoxDialog/MessageBoxPopupDialog.h"
+#include "controls/CellSectionHeader.h"
+#include "controls/CollapseableCellBody.h"
+#include "controls/CollapseableCellHeader.h"
 #include "engine/Log.h"
 #include "engine/NodeLoaderLibrary.h"
 #include "popups/MessageBoxPopup.h"
 #include "popups/NoConnectionPopup.h"
+#include "popups/ScrollViewPopup.h"
 #include "qelkit/CCSpriteLocalizableLoader.h"
 #include "utils/GameUtils.h"
 
 NodeLoaderRegistrant::NodeLoaderRegistrant() {
+    addNodeRegistrant("ScrollViewPopup", ScrollViewPopupLoader::loader(), "ScrollViewPopup.ccbi");
     addNodeRegistrant("NoConnectionPopup", NoConnectionPopupLoader::loader(), "NoConnectionPopup.ccbi");
     addNodeRegistrant("MessageBoxPopup", MessageBoxPopupLoader::loader(), "MessageBoxPopup.ccbi");
     addNodeRegistrant("MessageBoxPopupDialog", MessageBoxPopupDialogLoader::loader(),
                       "MessageBoxPopupDialog.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
+    addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
+                      "TableViewCellSectionHeader.ccbi");
+    addNodeRegistrant("CollapseableCellHeader", CollapseableCellHeaderLoader::loader(),
+                      "TableViewCellCollapseableCellHeader.ccbi");
+    addNodeRegistrant("CollapseableCellBody", CollapseableCellBodyLoader::loader(),
+                      "TableViewCellCollapseableCellBody.ccbi");
 }
 
 void NodeLoaderRegistrant::addNodeRegistrant(const char* name, engine::NodeLoader* loader, const char* file) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "MessageBoxDialog/MessageBoxPopupDialog.h"
+#include "controls/QelCCControlDynamicTableViewDataSource.h"
+#include "controls/QelTableView.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
@@ -486,6 +488,44 @@ void ZelvaroScreen::addBorderForLabel(engine::LabelTTF* label, const engine::Col
 }
 
 // --- list hooks ---------------------------------------------------------------------------------
+
+QelTableView* ZelvaroScreen::addTableViewWithTableProxyCCBIAndCellHeaderCCCBIDataSourceAndDelegate(
+    engine::Node* proxy, QelCCControlDynamicTableViewDataSource* dataSource,
+    QelCCControlDynamicTableViewDelegate* delegate) {
+    if (proxy == nullptr) return nullptr;
+    if (dataSource != nullptr) dataSource->initWithTableProxySize(proxy->getContentSize());
+    QelTableView* table = QelTableView::create(dataSource, proxy->boundingBox().size, delegate);
+    placeTableView(table, proxy, dataSource);
+    return table;
+}
+
+QelTableView*
+ZelvaroScreen::addTableViewWithTableProxyTableCellProxyCellCCBIAndCellHeaderCCCBIDataSourceAndDelegate(
+    engine::Node* tableProxy, engine::Node* cellProxy, QelCCControlDynamicTableViewDataSource* dataSource,
+    QelCCControlDynamicTableViewDelegate* delegate, bool buildRows) {
+    if (tableProxy == nullptr || cellProxy == nullptr) return nullptr;
+    if (buildRows && dataSource != nullptr)
+        dataSource->initWithTableProxyAndProxyCellSizes(tableProxy->boundingBox().size,
+                                                        cellProxy->boundingBox().size);
+    cellProxy->setVisible(false);
+    QelTableView* table =
+        QelTableView::create(dataSource, tableProxy->boundingBox().size, delegate, cellProxy);
+    placeTableView(table, tableProxy, dataSource);
+    return table;
+}
+
+void ZelvaroScreen::placeTableView(QelTableView* table, engine::Node* proxy,
+                                   QelCCControlDynamicTableViewDataSource* dataSource) {
+    if (table == nullptr) return;
+    proxy->addChild(table, kTableViewZOrder, kTableViewTag);
+    if (dataSource != nullptr) dataSource->setCallbackTarget(this);
+    table->setContentSize(engine::Size(proxy->getContentSize().width, table->getContentSize().height));
+    table->setPosition(engine::Point());
+}
+
+void ZelvaroScreen::cleanupTableView(QelTableView* table) {
+    if (table != nullptr) table->removeFromParentAndCleanup(true);
+}
 
 void ZelvaroScreen::handleTapOnCellOfTable(ZelvaroTableCell*, QelTableView*) {}
 void ZelvaroScreen::handleTapOnCellOfTable(ZelvaroTableCell* cell, QelTableView* table, engine::Touch*) {

@@ -23,6 +23,8 @@ class TableViewCell;
 }  // namespace engine
 class MessageBoxPopup;
 class MessageBoxPopupDialog;
+class QelCCControlDynamicTableViewDataSource;
+class QelCCControlDynamicTableViewDelegate;
 class QelTableView;
 class ZelvaroTableCell;
 
@@ -154,6 +156,22 @@ class ZelvaroScreen : public ZelvaroObject,
     void addDropShadowForProxyLabel(engine::LabelTTF* label);
     void addBorderForLabel(engine::LabelTTF* label, const engine::Color3B& color);
 
+    // Lists
+    static constexpr int kTableViewZOrder = 3;
+    static constexpr int kTableViewTag = 456;
+    /// A list over the proxy node, of the proxy's bounding-box size, with this screen as the data
+    /// source's callback target; null without a proxy or when the list cannot be made.
+    QelTableView* addTableViewWithTableProxyCCBIAndCellHeaderCCCBIDataSourceAndDelegate(
+        engine::Node* proxy, QelCCControlDynamicTableViewDataSource* dataSource,
+        QelCCControlDynamicTableViewDelegate* delegate);
+    /// The same with the row proxy's height as the row height (the row proxy is hidden); with
+    /// `buildRows` the data source is first given both proxies' sizes.
+    QelTableView* addTableViewWithTableProxyTableCellProxyCellCCBIAndCellHeaderCCCBIDataSourceAndDelegate(
+        engine::Node* tableProxy, engine::Node* cellProxy, QelCCControlDynamicTableViewDataSource* dataSource,
+        QelCCControlDynamicTableViewDelegate* delegate, bool buildRows);
+    /// Removes the list from its parent with clean-up; null is ignored.
+    void cleanupTableView(QelTableView* table);
+
     // List hooks, empty unless a screen uses them
     virtual void handleTapOnCellOfTable(ZelvaroTableCell* cell, QelTableView* table);
     virtual void handleTapOnCellOfTable(ZelvaroTableCell* cell, QelTableView* table, engine::Touch* touch);
@@ -206,6 +224,9 @@ class ZelvaroScreen : public ZelvaroObject,
 
   private:
     void removeTableObservations();
+    /// Steps 3 to 5 of both list operations: on the proxy, tagged, this screen as callback target.
+    void placeTableView(QelTableView* table, engine::Node* proxy,
+                        QelCCControlDynamicTableViewDataSource* dataSource);
 
     const char* m_screenName = "";
     bool m_screenLocked = false;
