@@ -130,6 +130,11 @@ void JvmTestHost::addOffer(const std::array<std::optional<std::string>, 5>& f) {
         static_cast<jobject>(s3.get()), static_cast<jobject>(s4.get()));
 }
 
+void JvmTestHost::addNullOffer() {
+    if (!env()) return;
+    engine::JniHelper::callStaticVoidMethod(kScript, "addNullOffer", "()V");
+}
+
 std::vector<RecordedCall> JvmTestHost::calls() {
     std::vector<RecordedCall> out;
     JNIEnv* e = env();

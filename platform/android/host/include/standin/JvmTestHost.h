@@ -46,6 +46,8 @@ class JvmTestHost {
                            const std::optional<std::vector<std::optional<std::string>>>& value);
     /// A store offer: description, name, localized price, old price, purchase identifier.
     static void addOffer(const std::array<std::optional<std::string>, 5>& fields);
+    /// A null element in the list of offers.
+    static void addNullOffer();
 
     static std::vector<RecordedCall> calls();
     /// Only the calls of one method.

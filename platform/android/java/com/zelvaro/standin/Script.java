@@ -31,10 +31,15 @@ public final class Script {
         answers.put(key, value == null ? null : value.clone());
     }
 
-    /** Appends a store offer; any field may be null. */
+    /** Appends a store offer; any field may be null. Null elements come from addNullOffer. */
     public static synchronized void addOffer(
             String description, String name, String localizedPrice, String oldPrice, String purchaseIdentifier) {
         offers.add(new String[] {description, name, localizedPrice, oldPrice, purchaseIdentifier});
+    }
+
+    /** Appends a null element to the offer list. */
+    public static synchronized void addNullOffer() {
+        offers.add(null);
     }
 
     public static synchronized void clear() {
@@ -65,7 +70,7 @@ public final class Script {
 
     public static synchronized List<String[]> offers() {
         List<String[]> copy = new ArrayList<>();
-        for (String[] o : offers) copy.add(o.clone());
+        for (String[] o : offers) copy.add(o == null ? null : o.clone());
         return copy;
     }
 }

@@ -12,12 +12,23 @@ public final class BillingJNI {
         Recorder.record(CLASS, "retrieveIAPItems");
     }
 
-    /** The offers scripted with Script.addOffer; null when "BillingJNI.getIAPObjects" is set to null. */
+    /**
+     * The offers scripted with Script.addOffer and addNullOffer; null when "BillingJNI.getIAPObjects"
+     * is set, and a null list when "BillingIAPObjectsVector.objects" is set.
+     */
     public static BillingIAPObjectsVector getIAPObjects() {
         Recorder.record(CLASS, "getIAPObjects");
         if (Script.has("BillingJNI.getIAPObjects")) return null;
         BillingIAPObjectsVector v = new BillingIAPObjectsVector();
+        if (Script.has("BillingIAPObjectsVector.objects")) {
+            v.objects = null;
+            return v;
+        }
         for (String[] o : Script.offers()) {
+            if (o == null) {
+                v.objects.add(null);
+                continue;
+            }
             BillingIAPObjectDescription d = new BillingIAPObjectDescription();
             d.description = o[0];
             d.name = o[1];

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PlatformEntries.h"
+
+namespace Zelvaro {
+
+/// The app's receiver of the JNI entries, on the main thread at the frame after their delivery:
+/// error messages go to the current screen as a message box, deep links to the global
+/// configuration, a picked date to the current screen through the platform bridge, and the push
+/// device token to the session and the web API. The social-login, social-message and chat-text
+/// entries are taken by the subsystems that own them.
+class PlatformEntryReceiver : public PlatformEntryHandler {
+  public:
+    /// The one receiver, made on first use and kept until the process ends.
+    static PlatformEntryReceiver* sharedReceiver();
+    /// Makes the shared receiver the handler of `PlatformEntries`. Main thread.
+    static void install();
+
+    /// A message box with the button "OK" on the current screen; nothing without one.
+    void handleErrorMessage(const std::string& title, const std::string& message) override;
+    void handleIntent(const std::string& path) override;
+    /// Runs the bridge's date operation as an instant action of the current screen node, so the
+    /// screen receives the date at its next action step; nothing without a current screen.
+    void handleDatePickerUpdate(int a, int b, int c) override;
+    /// Stores the token in the session and sends the push tags.
+    void onDeviceRegistered(const std::string& deviceToken) override;
+};
+
+}  // namespace Zelvaro
