@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "account/FacebookWrapper.h"
 #include "app/NodeLoaderRegistrant.h"
 #include "app/PersistentPacketHandler.h"
 #include "chat/XMPPNotificationCenter.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/FontRegistry.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
 #include "frame/GameNodeActionDistributor.h"
@@ -16,6 +18,7 @@
 #include "qelkit/ResourceManager.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
+#include "utils/GameUtils.h"
 
 namespace {
 
@@ -57,14 +60,17 @@ std::vector<std::string> AppStartup::searchPathsFor(const Tier& tier) {
     return {tier.graphicsFolder, tier.sceneFolder, "CCBuilderScreens", "CCBuilderTableCells", "sfx", "fonts"};
 }
 
-void AppStartup::run() {
+void AppStartup::run(const PlatformSteps& platform) {
     configureEngine();
+    clearSocialToken();
     enableLocalizations();
     writeOptionSwitches();
     startSession();
+    if (platform.installBridge) platform.installBridge();
     registerLoaders();
-    startFrameLoop();
+    (void)startWithStartPrompt();  // a missing prompt leaves the empty scene running
     startMainThreadQueue();
+    if (platform.installEntryReceiver) platform.installEntryReceiver();
     registerFonts();
 }
 
@@ -75,6 +81,10 @@ void AppStartup::configureEngine() {
     director->setContentScaleFactor(tier.contentScaleFactor);
     engine::FileUtils::getInstance().setSearchPaths(searchPathsFor(tier));
     director->setAnimationInterval(kFrameInterval);
+}
+
+void AppStartup::clearSocialToken() {
+    FacebookWrapper::sharedFacebookWrapper()->setAccessToken("");
 }
 
 void AppStartup::enableLocalizations() {
@@ -108,6 +118,25 @@ void AppStartup::registerLoaders() {
 void AppStartup::startFrameLoop() {
     auto* director = engine::Director::getInstance();
     if (director->getSceneCount() == 0) director->runWithScene(engine::Scene::create());
+}
+
+bool AppStartup::startWithStartPrompt() {
+    auto* director = engine::Director::getInstance();
+    if (director->getSceneCount() != 0) return false;
+    engine::Scene* scene = engine::Scene::create();
+    // Read through the shared loader library; the prompt becomes current (and is reported) on entry.
+    // A file that is not there is not read, so its absence is told by this one line alone.
+    auto& files = engine::FileUtils::getInstance();
+    engine::Node* prompt = files.isFileExist(files.fullPathForFilename(kStartPromptFile))
+                               ? Zelvaro::GameUtils::sharedGameUtils()->readNodeFromCCBI(kStartPromptFile)
+                               : nullptr;
+    if (prompt != nullptr)
+        scene->addChild(prompt);
+    else
+        engine::logPrint(engine::LogPriority::Error, "AppStartup",
+                         "%s could not be read; the empty scene runs", kStartPromptFile);
+    director->runWithScene(scene);
+    return prompt != nullptr;
 }
 
 void AppStartup::startMainThreadQueue() {

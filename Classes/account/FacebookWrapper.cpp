@@ -1,0 +1,11 @@
+#include "account/FacebookWrapper.h"
+
+FacebookWrapper* FacebookWrapper::sharedFacebookWrapper() {
+    static FacebookWrapper* wrapper = new FacebookWrapper();  // lives until the process ends
+    return wrapper;
+}
+
+void FacebookWrapper::setAccessToken(const std::string& token) {
+    m_accessToken = token;
+    if (m_delegate != nullptr) m_delegate->onSetAccessToken(m_accessToken);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "account/FacebookWrapperDelegate.h"
+#include "engine/Ref.h"
+
+/// The library's side of the social-network account: the access token the Android side reports
+/// and the one listener told when it is set. One process-wide instance. Main thread.
+class FacebookWrapper : public engine::Ref {
+  public:
+    /// Created on first use; lives until the process ends.
+    static FacebookWrapper* sharedFacebookWrapper();
+
+    /// Stores the token and, when a delegate is set, tells it the stored token (also when empty).
+    void setAccessToken(const std::string& token);
+    const std::string& getAccessToken() const { return m_accessToken; }
+
+    /// Not retained; null for none.
+    void setDelegate(FacebookWrapperDelegate* delegate) { m_delegate = delegate; }
+    FacebookWrapperDelegate* getDelegate() const { return m_delegate; }
+
+  private:
+    FacebookWrapper() = default;
+    ~FacebookWrapper() override = default;
+
+    std::string m_accessToken;
+    FacebookWrapperDelegate* m_delegate = nullptr;
+};
