@@ -127,7 +127,12 @@ TEST(HostRunnerEndToEnd, AWholeSessionAgainstTheEmbeddedServers) {
     const char* milestones[] = {
         R"(android: the Java stand-in answers as a phone: device language "en", 4 signal bars)",
         R"(host: web-API simulator on https://127\.0\.0\.1:\d+ )",
+        R"(start-up: small tier \(scale 1\.00\); search paths CCBuilderGFX/resources-small, )"
+        R"(ccbResources/resources-small, CCBuilderScreens, CCBuilderTableCells, sfx, fonts; localisations en, en; )"
+        R"([1-9]\d* loaders registered; fonts default_small 8, default 10, normal 10, bold 10; )"
+        R"(the empty scene runs until the start prompt exists)",
         R"(start-up: .*session handler created and registered)",
+        R"(android: analytics screen "HostRunner" \(logGoogleAnalyticsScreen\))",
         R"(web API: logged in as user 4711 )",
         R"(web API: game servers stored in the session: cash game 127\.0\.0\.1:\d+ \(server 1\))",
         R"(web API: chat login data for u4711@chat\.zelvaro\.test)",
@@ -143,6 +148,12 @@ TEST(HostRunnerEndToEnd, AWholeSessionAgainstTheEmbeddedServers) {
         R"(game server: authentication accepted; role "PLAY" set)",
         R"(game server: role confirmed)",
         R"(game server: ping 1 answered)",
+        R"(screen: told the app went to the background)",
+        R"(life cycle: to the background for 1 s: frame loop stopped, sound ended)",
+        R"(screen: told the app is back in the foreground)",
+        R"(life cycle: back in the foreground: frame loop running again)",
+        R"(game server: ping \d+ answered)",
+        R"(life cycle: pings are answered again)",
         R"(host: servers stopped)",
         R"(session complete: login, chat, game-server authentication and [1-9]\d* pings? answered)",
     };

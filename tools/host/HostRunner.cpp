@@ -9,17 +9,23 @@
 #include "EmbeddedServers.h"
 #include "SceneRender.h"
 #include "app/AppStartup.h"
+#include "app/NodeLoaderRegistrant.h"
 #include "app/PersistentPacketHandler.h"
 #include "chat/ChatSettings.h"
 #include "chat/XMPPConnection.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FontRegistry.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SoundEngine.h"
 #include "engine/Thread.h"
 #include "frame/BuildSettings.h"
 #include "frame/GameConfiguration.h"
 #include "gamesim/GameServerSimulator.h"
 #include "net/TCPConnectionHandler.h"
+#include "qelkit/ResourceManager.h"
+#include "standin/JvmTestHost.h"
 
 namespace {
 
@@ -27,6 +33,13 @@ using namespace std::chrono_literals;
 using Clock = SessionScript::Clock;
 
 constexpr float kFrameTime = 1.f / 60.f;
+constexpr auto kBackgroundTime = 1s;
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -174,7 +187,9 @@ void HostRunner::configureClient() {
 }
 
 void HostRunner::startUp() {
-    AppStartup::run();
+    // The demo frame is 480 by 320 pixels: the small tier.
+    (void)m_app.start(AppStartup::kDesignWidth, AppStartup::kDesignHeight);  // the launch always succeeds
+    reportStartUp();
     m_screen = HostScreen::create([this](const std::string& line) { m_transcript.line(line); });
     Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(m_screen.get());
     engine::Director::getInstance()->mainLoop(kFrameTime);
@@ -182,6 +197,68 @@ void HostRunner::startUp() {
     m_transcript.line("start-up: engine headless at 480x320, 60 frames a second" +
                       std::string(m_options.fast ? " (as fast as possible)" : "") +
                       "; session handler created and registered");
+    reportAnalytics();
+}
+
+void HostRunner::reportStartUp() {
+    auto* director = engine::Director::getInstance();
+    const AppStartup::Tier tier = AppStartup::tierForFrameHeight(director->getFrameSize().height);
+    const std::string folder = tier.graphicsFolder;
+    std::vector<std::string> fonts;
+    for (const auto& name : engine::FontRegistry::getInstance().getFontNames())
+        if (const auto* font = engine::FontRegistry::getInstance().getFont(name))
+            fonts.push_back(name + " " + std::to_string(font->size));
+    engine::Scene* scene = director->getRunningScene();
+    const bool empty = scene == nullptr || scene->getChildren().empty();
+    char scale[16];
+    std::snprintf(scale, sizeof scale, "%.2f", static_cast<double>(director->getContentScaleFactor()));
+    m_transcript.line(
+        "start-up: " + folder.substr(folder.rfind('-') + 1) + " tier (scale " + scale + "); search paths " +
+        joined(engine::FileUtils::getInstance().getSearchPaths()) + "; localisations " +
+        joined(qelkit::ResourceManager::getInstance()->getLocalizations()) + "; " +
+        std::to_string(NodeLoaderRegistrant().rows().size()) + " loaders registered; fonts " + joined(fonts) +
+        (empty ? "; the empty scene runs until the start prompt exists" : "; the start prompt runs"));
+}
+
+void HostRunner::reportAnalytics() {
+    for (const auto& call : standin::JvmTestHost::calls("logGoogleAnalyticsScreen"))
+        if (!call.args.empty() && call.args[0])
+            m_transcript.line("android: analytics screen \"" + *call.args[0] + "\" (" + call.method + ")");
+}
+
+void HostRunner::addLifeCycleSteps() {
+    m_script.add({"the return from the background", [this] { goToBackground(); },
+                  [this] { return comeBack(); },
+                  std::chrono::duration_cast<std::chrono::milliseconds>(kBackgroundTime) + 10s});
+    if (!m_servers) return;  // only the embedded server is known to ping
+    m_script.add({"a ping answered after the return from the background", nullptr,
+                  [this] {
+                      if (m_observers->seen().pings <= m_pingsAtForeground)
+                          return SessionScript::Status::Waiting;
+                      m_transcript.line("life cycle: pings are answered again");
+                      return SessionScript::Status::Done;
+                  },
+                  10s});
+}
+
+void HostRunner::goToBackground() {
+    engine::SoundEngine::clearRecordedCalls();
+    m_app.enterBackground();
+    const auto sound = engine::SoundEngine::recordedCalls();
+    const bool soundEnded = !sound.empty() && sound.back().kind == engine::SoundEngine::Call::Kind::End;
+    m_transcript.line(std::string("life cycle: to the background for 1 s: frame loop ") +
+                      (engine::Director::getInstance()->isAnimating() ? "running" : "stopped") + ", sound " +
+                      (soundEnded ? "ended" : "not ended"));
+    m_backUntil = Clock::now() + kBackgroundTime;
+}
+
+SessionScript::Status HostRunner::comeBack() {
+    if (Clock::now() < m_backUntil) return SessionScript::Status::Waiting;
+    m_app.enterForeground();
+    m_pingsAtForeground = m_observers->seen().pings;
+    m_transcript.line(std::string("life cycle: back in the foreground: frame loop ") +
+                      (engine::Director::getInstance()->isAnimating() ? "running again" : "still stopped"));
+    return SessionScript::Status::Done;
 }
 
 void HostRunner::observe() {
@@ -198,6 +275,7 @@ void HostRunner::buildScript() {
     m_chatSteps->add();
     m_gameServerSteps = std::make_unique<GameServerSteps>(m_script, m_transcript, *m_observers);
     m_gameServerSteps->add(m_servers != nullptr, m_options.seconds);
+    addLifeCycleSteps();
 }
 
 void HostRunner::reportServerEvents() {

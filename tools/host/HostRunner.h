@@ -15,6 +15,7 @@
 #include "Screenshots.h"
 #include "SessionScript.h"
 #include "Transcript.h"
+#include "app/GameApplication.h"
 #include "engine/Ref.h"
 
 class EmbeddedServers;
@@ -54,8 +55,14 @@ class HostRunner {
     bool makeWritableFolder();
     int startServers();
     void configureClient();
-    /// The app's start-up, then the host's screen as the current screen.
+    /// The app's launch through its application delegate, then the host's screen as the current screen.
     void startUp();
+    void reportStartUp();
+    void reportAnalytics();
+    /// The app sent to the background for a second and brought back, while the game server pings.
+    void addLifeCycleSteps();
+    void goToBackground();
+    SessionScript::Status comeBack();
     void observe();
     void buildScript();
     bool runFrames();
@@ -69,6 +76,9 @@ class HostRunner {
     std::string m_folder;
     std::unique_ptr<EmbeddedServers> m_servers;
     AndroidStandIn m_android;
+    GameApplication m_app;
+    SessionScript::Clock::time_point m_backUntil{};
+    int m_pingsAtForeground = 0;
     engine::RefPtr<HostScreen> m_screen;
     engine::RefPtr<HostStandIns> m_standIns;
     std::unique_ptr<HostObservers> m_observers;

@@ -34,3 +34,13 @@ void HostScreen::handleJoinMeMessage(XMPPJoinMesMessage*) {
 void HostScreen::handleIncomingIntent(const std::string&) {
     m_reporter("screen: a deep link");
 }
+
+void HostScreen::appEnterBackground() {
+    ZelvaroScreen::appEnterBackground();
+    m_reporter("screen: told the app went to the background");
+}
+
+void HostScreen::appEnterForeground() {
+    ZelvaroScreen::appEnterForeground();
+    m_reporter("screen: told the app is back in the foreground");
+}

@@ -22,6 +22,8 @@ class HostScreen : public ZelvaroScreen {
     void handleJoinMeMessage(XMPPJoinMesMessage* message) override;
     void handleIncomingIntent(const std::string& path) override;
     engine::Ref* getObserverObject() override { return this; }
+    void appEnterBackground() override;
+    void appEnterForeground() override;
 
     bool isNoConnectionPopupWanted() const { return m_popupWanted; }
     /// The scene file a change of scene asked for last (empty when none did).
