@@ -91,12 +91,21 @@ TEST_P(PlatformEntryReceiverTest, AnErrorShowsAMessageBoxWithOkOnTheCurrentScree
     ASSERT_TRUE(errorEntry(std::nullopt, std::nullopt));
     EXPECT_EQ(messageBoxOf(screen), nullptr) << "the entry only hands its work over";
     frame();
-    ASSERT_NE(messageBoxOf(screen), nullptr);
+    MessageBoxPopup* box = messageBoxOf(screen);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTitle(), "");
+    EXPECT_EQ(box->getText(), "");
     frame();
-    EXPECT_NE(findText(screen, "OK"), nullptr);
+    ASSERT_NE(box->getOkButton(), nullptr);
+    EXPECT_EQ(box->getOkButton()->getCurrentTitle(), "OK");
+    box->removeFromParent();
+
     ASSERT_TRUE(errorEntry("Verbindung", "Zeitüberschreitung – später"));
-    frames(2);
-    EXPECT_NE(findText(screen, "Zeitüberschreitung – später"), nullptr);
+    frame();
+    box = messageBoxOf(screen);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTitle(), "Verbindung");
+    EXPECT_EQ(box->getText(), "Zeitüberschreitung – später");
 }
 
 TEST_P(PlatformEntryReceiverTest, AnErrorWithoutACurrentScreenShowsNothing) {
