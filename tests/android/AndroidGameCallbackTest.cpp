@@ -46,6 +46,8 @@ class AndroidGameCallbackTest : public ::testing::Test {
         auto* configuration = Zelvaro::GameConfiguration::sharedGameConfiguration();
         configuration->setCurrentScreenSilently(nullptr);
         configuration->setGameCallback(nullptr);
+        m_bridge = nullptr;
+        engine::AutoreleasePool::shared().drain();  // the creating reference goes, as at a frame's end
         JvmTestHost::reset();
     }
 

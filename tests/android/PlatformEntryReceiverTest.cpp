@@ -20,6 +20,7 @@
 #include "frame/GameNodeActionDistributor.h"
 #include "frame/SessionValues.h"
 #include "popups/MessageBoxPopup.h"
+#include "rest/RestNotificationCenter.h"
 #include "screens/ZelvaroLoaders.h"
 #include "screens/ZelvaroScreen.h"
 #include "standin/JvmTestHost.h"
@@ -157,6 +158,13 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+/// Counts the web-API client's results of one kind.
+class ResultCounter : public engine::Ref {
+  public:
+    void handle(engine::Ref*) { ++count; }
+    int count = 0;
+};
+
 /// The push token against the web-API simulator on loopback.
 class PushTokenTest : public ::testing::TestWithParam<bool> {
   protected:
@@ -174,10 +182,15 @@ class PushTokenTest : public ::testing::TestWithParam<bool> {
         auto& settings = BuildSettings::sharedBuildSettings();
         settings.setWebApiBaseAddress(m_sim->baseAddress());
         settings.setCaBundlePath(ZELVARO_SIM_CA_CERT);
+        settings.setTransferLimits(5, 1, 2);
         SessionValues::sharedSessionValues()->pushDeviceToken.clear();
         Zelvaro::PlatformEntryReceiver::install();
+        m_results = engine::RefPtr<ResultCounter>::adopt(new ResultCounter());
+        RestNotificationCenter::sharedNotificationCenter()->addObserverForPostType(
+            m_results.get(), callfuncO_selector(ResultCounter::handle), postType::UpdatePushTags, nullptr);
     }
     void TearDown() override {
+        RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(m_results.get());
         Zelvaro::PlatformEntries::setHandler(nullptr);
         if (m_sim) m_sim->stop();
         BuildSettings::sharedBuildSettings().restoreDefaults();
@@ -189,6 +202,7 @@ class PushTokenTest : public ::testing::TestWithParam<bool> {
     }
 
     std::unique_ptr<webapisim::WebApiSimulator> m_sim;
+    engine::RefPtr<ResultCounter> m_results;
 };
 
 TEST_P(PushTokenTest, ANullTokenDoesNothingAndARealOneIsStoredAndSentAsPushTags) {
@@ -204,6 +218,9 @@ TEST_P(PushTokenTest, ANullTokenDoesNothingAndARealOneIsStoredAndSentAsPushTags)
     ASSERT_EQ(requests.size(), 1u) << "the null token sent nothing";
     EXPECT_NE(requests[0].path.find("user/updatePushTags"), std::string::npos) << requests[0].path;
     EXPECT_NE(requests[0].body.find("apa91-tok"), std::string::npos) << requests[0].body;
+    // The client's answer is in before the simulator stops, so no transfer outlives the test.
+    EXPECT_TRUE(
+        zelvaro::test::runFramesUntil([this] { return m_results->count == 1; }, std::chrono::seconds(20)));
 }
 
 INSTANTIATE_TEST_SUITE_P(CallingThread, PushTokenTest, ::testing::Values(false, true),
