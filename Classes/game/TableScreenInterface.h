@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+namespace engine {
+class Node;
+}
+class GameEventHandler;
+class PlayerVisualWrapperInterface;
+
+/// What the game logic asks of the table screen. The table screen implements it next to the screen
+/// base; `Table::getTableScreen` finds it on the current screen.
+class TableScreenInterface {
+  public:
+    /// The seat visuals by key (0..8).
+    virtual const std::map<int, PlayerVisualWrapperInterface*>& getPlayerVisuals() const = 0;
+    /// The sum of the bets of all nine seats, as the screen shows it.
+    virtual void setBetsTotal(std::uint64_t total) = 0;
+    /// The screen as an engine node: one-shot calls are scheduled on it, so its shutdown ends them.
+    virtual engine::Node* getScreenNode() = 0;
+    /// A new action-buttons listener whose one reference passes to the caller; may be null.
+    virtual GameEventHandler* createTableButtonsStateEventHandler() = 0;
+
+  protected:
+    ~TableScreenInterface() = default;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "RecordingGameEventHandler.h"
+
+#include "engine/Node.h"
+#include "frame/ZelvaroScreenInterface.h"
+#include "game/BasePlayer.h"
+#include "game/PlayerVisualWrapperInterface.h"
+#include "game/TableScreenInterface.h"
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zelvaro::test {
+
+/// A seat visual that writes what it is asked to a shared log as "seat<key> <call>".
+class RecordingSeatVisual : public PlayerVisualWrapperInterface {
+  public:
+    RecordingSeatVisual() = default;
+    void attach(int key, std::vector<std::string>* log) {
+        m_key = key;
+        m_log = log;
+    }
+    BasePlayer* getPlayer() const override { return linked; }
+    void setMoney(std::uint64_t money) override { record("money " + std::to_string(money)); }
+    void setBet(std::uint64_t bet) override { record("bet " + std::to_string(bet)); }
+    void setDealerSpriteVisible(bool visible) override {
+        record(visible ? "dealerSprite shown" : "dealerSprite hidden");
+    }
+    void cleanBoosters() override { record("cleanBoosters"); }
+
+    BasePlayer* linked = nullptr;
+
+  private:
+    void record(const std::string& text) { m_log->push_back("seat" + std::to_string(m_key) + " " + text); }
+    int m_key = 0;
+    std::vector<std::string>* m_log = nullptr;
+};
+
+/// A table screen with nine recording seat visuals (keys 0..8, none linked) and a recording
+/// action-buttons listener ("buttons"). Everything goes to `log` in call order.
+class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterface {
+  public:
+    FakeTableScreen() : m_node(engine::Node::create()) {
+        for (int key = 0; key < 9; ++key) {
+            seats[static_cast<std::size_t>(key)].attach(key, &log);
+            m_visuals[key] = &seats[static_cast<std::size_t>(key)];
+        }
+    }
+    ~FakeTableScreen() = default;
+
+    const char* getScreenName() const override { return "FakeTableScreen"; }
+    void wantToShowNoConnectionPopup() override {}
+    void wantToHideNoConnectionPopup() override {}
+    void replaceWithSceneFromCCBI(const char* file) override {
+        log.push_back(std::string("replace ") + file);
+    }
+    void handleJoinMeMessage(XMPPJoinMesMessage*) override {}
+    void handleIncomingIntent(const std::string&) override {}
+    engine::Ref* getObserverObject() override { return m_node.get(); }
+
+    const std::map<int, PlayerVisualWrapperInterface*>& getPlayerVisuals() const override {
+        return m_visuals;
+    }
+    void setBetsTotal(std::uint64_t total) override { log.push_back("betsTotal " + std::to_string(total)); }
+    engine::Node* getScreenNode() override { return m_node.get(); }
+    GameEventHandler* createTableButtonsStateEventHandler() override {
+        if (!makeButtonsListener) return nullptr;
+        auto* handler = new RecordingGameEventHandler("buttons", &log);
+        lastButtonsListener = handler;
+        return handler;
+    }
+
+    /// Links seat visual `key` to the record.
+    void link(int key, BasePlayer* player) { seats[static_cast<std::size_t>(key)].linked = player; }
+
+    std::vector<std::string> log;
+    std::array<RecordingSeatVisual, 9> seats;
+    bool makeButtonsListener = true;
+    GameEventHandler* lastButtonsListener = nullptr;
+
+  private:
+    engine::RefPtr<engine::Node> m_node;
+    std::map<int, PlayerVisualWrapperInterface*> m_visuals;
+};
+
+}  // namespace zelvaro::test
