@@ -1,12 +1,16 @@
 #include "game/GameLogic.h"
 
 #include "game/GameEventHandler.h"
+#include "game/GameLogicPacketHandler.h"
 #include "game/Table.h"
 #include "game/TableScreenInterface.h"
 #include "net/TCPCommunication.h"
 
+GameLogic::GameLogic() : m_packetHandler(new GameLogicPacketHandler(this)) {}
+
 GameLogic::~GameLogic() {
     removeEventHandler();
+    m_packetHandler->release();
 }
 
 bool GameLogic::initWithTableScreen(TableScreenInterface* screen) {
@@ -16,6 +20,7 @@ bool GameLogic::initWithTableScreen(TableScreenInterface* screen) {
     if (screen)
         if (GameEventHandler* buttons = screen->createTableButtonsStateEventHandler())
             m_handlers.push_back(buttons);
+    m_packetHandler->registerWatchingPackets();
     m_tableScreen = screen;
     return true;
 }
@@ -26,6 +31,7 @@ void GameLogic::removeEventHandler() {
     handlers.swap(m_handlers);
     for (GameEventHandler* handler : handlers) handler->release();
     unscheduleUpdate();
+    m_packetHandler->unregisterWatchingPackets();
     m_tableScreen = nullptr;
 }
 

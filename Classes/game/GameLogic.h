@@ -15,6 +15,7 @@
 
 class BasePlayer;
 class GameEventHandler;
+class GameLogicPacketHandler;
 class TableScreenInterface;
 
 /// The controller of the table in play: the hand's stage, the last table notice and the local
@@ -75,15 +76,17 @@ class GameLogic : public engine::Node {
     void localPlayersCountdownGoesRed();
 
     TableScreenInterface* getReferencedTableScreen() const { return m_tableScreen; }
+    GameLogicPacketHandler* getPacketHandler() const { return m_packetHandler; }
     const std::vector<GameEventHandler*>& getEventHandlers() const { return m_handlers; }
 
-    GameLogic() = default;
+    GameLogic();
 
   private:
     template <class Event>
     void notify(const Event& event);
     void runEntryAction();
 
+    GameLogicPacketHandler* m_packetHandler;  // owned, for the life of the game logic
     std::uint32_t m_gameState = gameState::Idle;
     std::uint32_t m_gameStateInformation = 0;
     std::uint32_t m_localPlayerState = 0;
