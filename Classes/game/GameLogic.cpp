@@ -65,7 +65,11 @@ void GameLogic::update(float) {
 void GameLogic::runEntryAction() {
     switch (m_localPlayerState) {
         case playerState::Joining:
+            m_packetHandler->registerForJoiningState();
             TCPCommunication::sharedTCPCommunication()->sendTableJoin(Table::sharedTable()->tableId);
+            break;
+        case playerState::BuyIn:
+            m_packetHandler->registerForBuyInState();
             break;
         case playerState::Seated:
             TCPCommunication::sharedTCPCommunication()->sendSit();

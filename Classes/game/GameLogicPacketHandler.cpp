@@ -1,9 +1,15 @@
 #include "game/GameLogicPacketHandler.h"
 
+#include "engine/Node.h"
+#include "frame/SessionValues.h"
 #include "game/Card.h"
 #include "game/GameLogic.h"
+#include "game/PlayerVisualWrapperInterface.h"
 #include "game/Table.h"
+#include "game/TableScreenInterface.h"
 #include "net/PacketMembers.h"
+#include "net/PacketPokerTable.h"
+#include "net/TCPCommunication.h"
 #include "net/TCPNotificationCenter.h"
 
 #include <algorithm>
@@ -36,31 +42,281 @@ void GameLogicPacketHandler::registerWatchingPackets() {
     m_watching = true;
     using Self = GameLogicPacketHandler;
     TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    c->observe<packetType::Table>(this, &Self::receivedTable);
+    c->observe<packetType::PlayerArrive>(this, &Self::receivedPlayerArrive);
+    c->observe<packetType::PlayerLeave>(this, &Self::receivedPlayerLeave);
+    c->observe<packetType::Sit>(this, &Self::receivedSit);
+    c->observe<packetType::SitOut>(this, &Self::receivedSitOut);
+    c->observe<packetType::SitOutNextTurn>(this, &Self::receivedSitOutNextTurn);
+    c->observe<packetType::TimeoutNotice>(this, &Self::receivedTimeoutNotice);
     c->observe<packetType::Dealer>(this, &Self::receivedDealer);
-    c->observe<packetType::Position>(this, &Self::receivedPosition);
-    c->observe<packetType::Call>(this, &Self::receivedCall);
-    c->observe<packetType::Check>(this, &Self::receivedCheck);
-    c->observe<packetType::Raise>(this, &Self::receivedRaise);
-    c->observe<packetType::Fold>(this, &Self::receivedFold);
-    c->observe<packetType::Blind>(this, &Self::receivedBlind);
-    c->observe<packetType::Ante>(this, &Self::receivedAnte);
-    c->observe<packetType::BlindRequest>(this, &Self::receivedBlindRequest);
-    c->observe<packetType::AnteRequest>(this, &Self::receivedAnteRequest);
     c->observe<packetType::PlayerChips>(this, &Self::receivedPlayerChips);
     c->observe<packetType::PlayerCards>(this, &Self::receivedPlayerCards);
-    c->observe<packetType::BoardCards>(this, &Self::receivedBoardCards);
+    c->observe<packetType::Seats>(this, &Self::receivedSeats);
     c->observe<packetType::State>(this, &Self::receivedState);
+    c->observe<packetType::Call>(this, &Self::receivedCall);
+    c->observe<packetType::Raise>(this, &Self::receivedRaise);
+    c->observe<packetType::Fold>(this, &Self::receivedFold);
+    c->observe<packetType::Check>(this, &Self::receivedCheck);
+    c->observe<packetType::Position>(this, &Self::receivedPosition);
+    c->observe<packetType::Ante>(this, &Self::receivedAnte);
+    c->observe<packetType::Blind>(this, &Self::receivedBlind);
+    c->observe<packetType::BlindRequest>(this, &Self::receivedBlindRequest);
+    c->observe<packetType::AnteRequest>(this, &Self::receivedAnteRequest);
+    c->observe<packetType::BoardCards>(this, &Self::receivedBoardCards);
     c->observe<packetType::Win>(this, &Self::receivedWin);
+    c->observe<packetType::StateInformation>(this, &Self::receivedStateInformation);
 }
 
 void GameLogicPacketHandler::unregisterWatchingPackets() {
     if (!m_watching) return;
     m_watching = false;
-    TCPNotificationCenter::sharedNotificationCenter()->removeAllObservers(this);
+    static constexpr std::array kWatched{
+        packetType::Table,         packetType::PlayerArrive, packetType::PlayerLeave,
+        packetType::Sit,           packetType::SitOut,       packetType::SitOutNextTurn,
+        packetType::TimeoutNotice, packetType::Dealer,       packetType::PlayerChips,
+        packetType::PlayerCards,   packetType::Seats,        packetType::State,
+        packetType::Call,          packetType::Raise,        packetType::Fold,
+        packetType::Check,         packetType::Position,     packetType::Ante,
+        packetType::Blind,         packetType::BlindRequest, packetType::AnteRequest,
+        packetType::BoardCards,    packetType::Win,          packetType::StateInformation};
+    TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    for (const packetType::type type : kWatched) c->removeObserverForPacket(this, type);
+}
+
+void GameLogicPacketHandler::registerForJoiningState() {
+    using Self = GameLogicPacketHandler;
+    TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    c->observe<packetType::BuyInLimits>(this, &Self::receivedBuyInLimits);
+    c->observe<packetType::BatchMode>(this, &Self::receivedBatchMode);
+    c->observe<packetType::StreamMode>(this, &Self::receivedStreamMode);
+}
+
+void GameLogicPacketHandler::registerForBuyInState() {
+    using Self = GameLogicPacketHandler;
+    TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    c->observe<packetType::BuyIn>(this, &Self::receivedBuyIn);
+    c->observe<packetType::AutoBlindAnte>(this, &Self::receivedAutoBlindAnte);
+    c->observe<packetType::NoAutoBlindAnte>(this, &Self::receivedNoAutoBlindAnte);
+    m_buyInWatched = true;
+}
+
+void GameLogicPacketHandler::unregisterBuyInState() {
+    if (!m_buyInWatched) return;
+    m_buyInWatched = false;
+    TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    for (const packetType::type type :
+         {packetType::BuyIn, packetType::AutoBlindAnte, packetType::NoAutoBlindAnte})
+        c->removeObserverForPacket(this, type);
+}
+
+void GameLogicPacketHandler::checkForAllJoiningPacketsReceived(std::uint8_t bit) {
+    m_joiningMask |= bit;
+    constexpr std::uint8_t kAll =
+        BuyInLimitsReceived | BatchModeReceived | SeatsReceived | StreamModeReceived;
+    if (m_joiningMask != kAll) return;
+    changeLocalPlayerState(playerState::Hover);
+    Table* table = Table::sharedTable();
+    if (!userHasSeat() && table->joinAndSitFlag) table->seat(Table::kNoSeat);
+    m_joiningMask = 0;
 }
 
 BasePlayer* GameLogicPacketHandler::playerOf(std::uint32_t serial) {
     return serial == 0 ? nullptr : Table::sharedTable()->getPlayer(serial);
+}
+
+bool GameLogicPacketHandler::isUser(std::uint32_t serial) {
+    return serial != 0 && serial == SessionValues::sharedSessionValues()->userId;
+}
+
+bool GameLogicPacketHandler::userHasSeat() {
+    return SessionValues::sharedSessionValues()->seatIndex < 128;
+}
+
+void GameLogicPacketHandler::changeLocalPlayerState(std::uint32_t state) {
+    m_logic->setLocalPlayerState(static_cast<playerState::PlayerState>(state));
+    m_logic->rearmEntryAction();
+}
+
+void GameLogicPacketHandler::receivedBuyInLimits(In<packetType::BuyInLimits> packet) {
+    checkForAllJoiningPacketsReceived(BuyInLimitsReceived);
+    Table* table = Table::sharedTable();
+    if (!table->tourneySettings.isTourney) return;
+    table->bettingStructure.minBuyIn = packet->get<packetMember::BuyInLimits::kMinBuyIn>();
+    table->bettingStructure.maxBuyIn = packet->get<packetMember::BuyInLimits::kMaxBuyIn>();
+    table->bettingStructure.bestBuyIn = packet->get<packetMember::BuyInLimits::kBestBuyIn>();
+}
+
+void GameLogicPacketHandler::receivedBatchMode(In<packetType::BatchMode>) {
+    Table::sharedTable()->batchMode = true;
+    checkForAllJoiningPacketsReceived(BatchModeReceived);
+}
+
+void GameLogicPacketHandler::receivedStreamMode(In<packetType::StreamMode>) {
+    Table::sharedTable()->batchMode = false;
+    checkForAllJoiningPacketsReceived(StreamModeReceived);
+}
+
+void GameLogicPacketHandler::receivedSeats(In<packetType::Seats> packet) {
+    std::vector<std::uint32_t> serials(packet->items<packetMember::Seats::kSerials>().begin(),
+                                       packet->items<packetMember::Seats::kSerials>().end());
+    serials.resize(10, 0);
+    Table* table = Table::sharedTable();
+    for (std::uint32_t seat = 0; seat < Table::kSeatCount; ++seat)
+        if (PlayerVisualWrapperInterface* visual = table->getPlayerVisualAtSeat(seat))
+            visual->setPlayerSerial(serials[seat]);
+    if (m_logic->getLocalPlayerState() == playerState::Joining)
+        checkForAllJoiningPacketsReceived(SeatsReceived);
+}
+
+void GameLogicPacketHandler::receivedTable(In<packetType::Table> packet) {
+    Table* table = Table::sharedTable();
+    if (packet->get<packetMember::Table::kTableId>() != table->tableId) return;
+    unsigned long long small = 0, big = 0, minimum = 0, maximum = 0;
+    packet->parseBettingStructure(small, big, minimum, maximum);
+    table->bettingStructure.smallBlind = static_cast<std::uint32_t>(small);
+    table->bettingStructure.bigBlind = static_cast<std::uint32_t>(big);
+    table->bettingStructure.minBuyIn = static_cast<std::uint32_t>(minimum);
+    table->bettingStructure.maxBuyIn = static_cast<std::uint32_t>(maximum);
+    table->bettingStructure.turnTime = packet->get<packetMember::Table::kTurnTime>();
+}
+
+void GameLogicPacketHandler::receivedPlayerArrive(In<packetType::PlayerArrive> packet) {
+    Table* table = Table::sharedTable();
+    const std::uint32_t serial = packet->get<packetMember::PlayerArrive::kSerial>();
+    const std::uint8_t seat = packet->get<packetMember::PlayerArrive::kSeat>();
+    BasePlayer* record = table->getPlayerAtSeat(seat);
+    if (!record || serial == 0) return;
+    record->potMoveEnabled = false;
+    record->boughtIn = packet->get<packetMember::PlayerArrive::kBoughtIn>() != 0;
+    const bool user = isUser(serial);
+    if (user) {
+        changeLocalPlayerState(playerState::BuyIn);
+        SessionValues::sharedSessionValues()->seatIndex = seat;
+    }
+    if (record->getSerial() != serial) record->setSerial(serial);
+    if (packet->get<packetMember::PlayerArrive::kSittingOut>() != 0 || table->tourneySettings.isTourney)
+        record->outOfHand = true;
+    if (PlayerVisualWrapperInterface* visual = table->getPlayerVisualAtSeat(seat)) {
+        visual->setBasePlayer(record, true, true);
+        visual->updateVisual();
+    }
+    TableScreenInterface* screen = Table::getTableScreen();
+    if (!user || !screen) return;
+    screen->setChatEnabled(true);
+    if (!record->boughtIn)
+        screen->getScreenNode()->scheduleOnce([screen](float) { screen->showTableAddChipsPopup(); },
+                                              "showTableAddChipsPopup", 0.f);
+}
+
+void GameLogicPacketHandler::receivedPlayerLeave(In<packetType::PlayerLeave> packet) {
+    Table* table = Table::sharedTable();
+    if (isUser(packet->get<packetMember::PlayerLeave::kSerial>())) {
+        changeLocalPlayerState(playerState::Hover);
+        SessionValues::sharedSessionValues()->seatIndex = Table::kNoSeat;
+        for (int key = 0; key < static_cast<int>(Table::kSeatCount); ++key)
+            if (PlayerVisualWrapperInterface* visual = table->getPlayerVisualAtIndex(key))
+                visual->updateImage();
+        if (TableScreenInterface* screen = Table::getTableScreen()) {
+            screen->setChatEnabled(false);
+            screen->setKeepPlayingButtonVisible(false);
+        }
+    }
+    const std::uint8_t seat = packet->get<packetMember::PlayerLeave::kSeat>();
+    BasePlayer* record = table->getPlayerAtSeat(seat);
+    if (!record) return;
+    record->potMoveEnabled = false;
+    record->money = 0;
+    if (PlayerVisualWrapperInterface* visual = table->getPlayerVisual(record)) {
+        visual->setMoneyValue(0);
+        visual->removeFlipCards();
+        visual->setPlayerSerial(0);
+        visual->stopAvatarActions();
+    }
+    record->setSerial(0);
+    record->cardLeft = cards::kFaceDown;
+    record->cardRight = cards::kFaceDown;
+    table->playerUpdateChips(record, 0, 0);
+    m_logic->playerPerformedActionLeavesSeat(record, seat);
+}
+
+void GameLogicPacketHandler::receivedSit(In<packetType::Sit> packet) {
+    const std::uint32_t serial = packet->get<packetMember::Sit::kSerial>();
+    if (isUser(serial))
+        if (TableScreenInterface* screen = Table::getTableScreen())
+            screen->setKeepPlayingButtonVisible(false);
+    BasePlayer* player = playerOf(serial);
+    m_logic->playerPerformedActionSatDown(player, player ? player->seatIndex : Table::kNoSeat);
+}
+
+void GameLogicPacketHandler::sitOut(BasePlayer* player, bool removeCards) {
+    player->outOfHand = true;
+    Table* table = Table::sharedTable();
+    if (PlayerVisualWrapperInterface* visual = table->getPlayerVisual(player)) {
+        visual->updateVisual();
+        if (removeCards) visual->removeFlipCards();
+        visual->stopAvatarActions();
+        if (removeCards && player->isLocalPlayer()) visual->cleanBoosters();
+    }
+    if (player->isLocalPlayer() && table->tourneyStarted()) table->tourneySettings.satOut = true;
+}
+
+void GameLogicPacketHandler::receivedSitOut(In<packetType::SitOut> packet) {
+    if (BasePlayer* player = playerOf(packet->get<packetMember::SitOut::kSerial>())) sitOut(player, true);
+}
+
+void GameLogicPacketHandler::receivedSitOutNextTurn(In<packetType::SitOutNextTurn> packet) {
+    if (BasePlayer* player = playerOf(packet->get<packetMember::SitOutNextTurn::kSerial>()))
+        sitOut(player, false);
+}
+
+void GameLogicPacketHandler::receivedTimeoutNotice(In<packetType::TimeoutNotice> packet) {
+    BasePlayer* player = playerOf(packet->get<packetMember::TimeoutNotice::kSerial>());
+    if (!player) return;
+    sitOut(player, false);
+    if (!player->isLocalPlayer()) return;
+    m_logic->localPlayerSitsOutDueToidle();
+    if (TableScreenInterface* screen = Table::getTableScreen()) screen->setKeepPlayingButtonVisible(true);
+}
+
+void GameLogicPacketHandler::addChips(BasePlayer* player, std::uint32_t amount) {
+    Table* table = Table::sharedTable();
+    player->money += amount;
+    if (PlayerVisualWrapperInterface* visual = table->getPlayerVisual(player))
+        visual->setMoneyValue(visual->getMoneyValue() + amount);
+    table->playerUpdateChips(player, player->money, player->bet);
+}
+
+void GameLogicPacketHandler::receivedBuyIn(In<packetType::BuyIn> packet) {
+    const std::uint32_t serial = packet->get<packetMember::BuyIn::kSerial>();
+    if (isUser(serial)) TCPCommunication::sharedTCPCommunication()->sendAutoBlindAnte();
+    BasePlayer* player = playerOf(serial);
+    if (!player) return;
+    player->boughtIn = true;
+    addChips(player, packet->get<packetMember::BuyIn::kAmount>());
+}
+
+void GameLogicPacketHandler::receivedAutoBlindAnte(In<packetType::AutoBlindAnte>) {
+    unregisterBuyInState();
+    changeLocalPlayerState(playerState::Seated);
+}
+
+void GameLogicPacketHandler::receivedNoAutoBlindAnte(In<packetType::NoAutoBlindAnte>) {
+    unregisterBuyInState();
+    changeLocalPlayerState(playerState::Seated);
+}
+
+void GameLogicPacketHandler::receivedStateInformation(In<packetType::StateInformation> packet) {
+    static constexpr std::array<std::pair<std::string_view, gameStateInformation::GameStateInformation>, 3>
+        kNotices{{{"REMOTE_CONNECTION_LOST", gameStateInformation::RemoteConnectionLost},
+                  {"REMOTE_TABLE_EPHEMERAL", gameStateInformation::RemoteTableEphemeral},
+                  {"SHUTTING_DOWN", gameStateInformation::ShuttingDown}}};
+    const std::string& notice = packet->text<packetMember::StateInformation::kNotice>();
+    for (const auto& [text, information] : kNotices)
+        if (notice == text) {
+            m_logic->setGameStateInformation(information);
+            return;
+        }
 }
 
 void GameLogicPacketHandler::receivedDealer(In<packetType::Dealer> packet) {

@@ -15,6 +15,18 @@ class PlayerVisualWrapperInterface {
     /// The dealer-button sprite of the seat itself (the moving button is the animation manager's).
     virtual void setDealerSpriteVisible(bool visible) = 0;
     virtual void cleanBoosters() = 0;
+    /// Links the visual to a record; the flags redraw its picture and its texts.
+    virtual void setBasePlayer(BasePlayer* player, bool updateImage, bool updateTexts) = 0;
+    /// The serial the visual shows and asks the user record of; 0 empties it.
+    virtual void setPlayerSerial(std::uint32_t serial) = 0;
+    virtual void updateVisual() = 0;
+    virtual void updateImage() = 0;
+    virtual void removeFlipCards() = 0;
+    /// Stops every action on the avatar box and on its highlight.
+    virtual void stopAvatarActions() = 0;
+    /// The chips the visual shows, which it counts up or down to.
+    virtual std::uint64_t getMoneyValue() const = 0;
+    virtual void setMoneyValue(std::uint64_t money) = 0;
 
   protected:
     ~PlayerVisualWrapperInterface() = default;

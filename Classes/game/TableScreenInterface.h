@@ -19,6 +19,9 @@ class TableScreenInterface {
     virtual void setBetsTotal(std::uint64_t total) = 0;
     /// The screen as an engine node: one-shot calls are scheduled on it, so its shutdown ends them.
     virtual engine::Node* getScreenNode() = 0;
+    virtual void setChatEnabled(bool enabled) = 0;
+    virtual void setKeepPlayingButtonVisible(bool visible) = 0;
+    virtual void showTableAddChipsPopup() = 0;
     /// A new action-buttons listener whose one reference passes to the caller; may be null.
     virtual GameEventHandler* createTableButtonsStateEventHandler() = 0;
 

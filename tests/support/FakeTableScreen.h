@@ -30,6 +30,23 @@ class RecordingSeatVisual : public PlayerVisualWrapperInterface {
         record(visible ? "dealerSprite shown" : "dealerSprite hidden");
     }
     void cleanBoosters() override { record("cleanBoosters"); }
+    void setBasePlayer(BasePlayer* player, bool image, bool texts) override {
+        linked = player;
+        record("setBasePlayer " + (player ? std::to_string(player->seatIndex) : std::string("none")) +
+               (image ? " true" : " false") + (texts ? " true" : " false"));
+    }
+    void setPlayerSerial(std::uint32_t serial) override { record("serial " + std::to_string(serial)); }
+    void updateVisual() override { record("updateVisual"); }
+    void updateImage() override { record("updateImage"); }
+    void removeFlipCards() override { record("removeFlipCards"); }
+    void stopAvatarActions() override { record("stopAvatarActions"); }
+    std::uint64_t getMoneyValue() const override { return moneyValue; }
+    void setMoneyValue(std::uint64_t money) override {
+        moneyValue = money;
+        record("moneyValue " + std::to_string(money));
+    }
+
+    std::uint64_t moneyValue = 0;
 
     BasePlayer* linked = nullptr;
 
@@ -66,6 +83,11 @@ class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterfa
     }
     void setBetsTotal(std::uint64_t total) override { log.push_back("betsTotal " + std::to_string(total)); }
     engine::Node* getScreenNode() override { return m_node.get(); }
+    void setChatEnabled(bool enabled) override { log.push_back(enabled ? "chat enabled" : "chat disabled"); }
+    void setKeepPlayingButtonVisible(bool visible) override {
+        log.push_back(visible ? "keepPlaying shown" : "keepPlaying hidden");
+    }
+    void showTableAddChipsPopup() override { log.push_back("addChipsPopup"); }
     GameEventHandler* createTableButtonsStateEventHandler() override {
         if (!makeButtonsListener) return nullptr;
         auto* handler = new RecordingGameEventHandler("buttons", &log);
