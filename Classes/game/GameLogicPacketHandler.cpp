@@ -1,5 +1,8 @@
 #include "game/GameLogicPacketHandler.h"
 
+#include "chat/ChatManager.h"
+#include "chat/XMPPChatMessage.h"
+#include "chat/XMPPNotificationCenter.h"
 #include "engine/Node.h"
 #include "frame/SessionValues.h"
 #include "game/Card.h"
@@ -53,6 +56,8 @@ void GameLogicPacketHandler::registerWatchingPackets() {
     c->observe<packetType::PlayerChips>(this, &Self::receivedPlayerChips);
     c->observe<packetType::PlayerCards>(this, &Self::receivedPlayerCards);
     c->observe<packetType::Seats>(this, &Self::receivedSeats);
+    XMPPNotificationCenter::sharedNotificationCenter()->observe<xmppType::TableChat>(this,
+                                                                                     &Self::receivedChat);
     c->observe<packetType::State>(this, &Self::receivedState);
     c->observe<packetType::Call>(this, &Self::receivedCall);
     c->observe<packetType::Raise>(this, &Self::receivedRaise);
@@ -82,6 +87,7 @@ void GameLogicPacketHandler::unregisterWatchingPackets() {
         packetType::BoardCards,    packetType::Win,          packetType::StateInformation};
     TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
     for (const packetType::type type : kWatched) c->removeObserverForPacket(this, type);
+    XMPPNotificationCenter::sharedNotificationCenter()->removeObserverForPacket(this, xmppType::TableChat);
 }
 
 void GameLogicPacketHandler::registerForJoiningState() {
@@ -430,4 +436,11 @@ void GameLogicPacketHandler::receivedWin(In<packetType::Win> packet) {
     }
     m_logic->performedActionWins(table->winners);
     table->calculateWinningHand();
+}
+
+void GameLogicPacketHandler::receivedChat(XMPPChatMessage* message) {
+    if (message->body.userId <= 0) return;
+    BasePlayer* player = playerOf(static_cast<std::uint32_t>(message->body.userId));
+    if (!player) return;
+    ChatManager::sharedChatManager()->addMessageToHistory(player, player->getName(), message->body.text);
 }

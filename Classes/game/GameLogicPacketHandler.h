@@ -7,6 +7,7 @@
 
 class BasePlayer;
 class GameLogic;
+class XMPPChatMessage;
 
 /// Turns table packets into table-model updates and game events. Its watching group is registered
 /// while a table screen is shown; the joining group from the first join on; the buy-in group from
@@ -52,6 +53,8 @@ class GameLogicPacketHandler : public engine::Ref {
     void receivedAutoBlindAnte(In<packetType::AutoBlindAnte> packet);
     void receivedNoAutoBlindAnte(In<packetType::NoAutoBlindAnte> packet);
     void receivedStateInformation(In<packetType::StateInformation> packet);
+    /// A table chat line from a seated player goes into the chat history under the player's name.
+    void receivedChat(XMPPChatMessage* message);
 
     void receivedDealer(In<packetType::Dealer> packet);
     void receivedPosition(In<packetType::Position> packet);

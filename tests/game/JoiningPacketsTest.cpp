@@ -1,5 +1,9 @@
 #include "PacketHandlerFixture.h"
 
+#include "chat/ChatManager.h"
+#include "chat/XMPPChatMessage.h"
+#include "chat/XMPPNotificationCenter.h"
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -365,6 +369,39 @@ TEST_F(PacketHandlerTest, SitRaisesTheEventWithTheSeat) {
     deliver(withSerial<packetType::Sit, member::Sit::kSerial>(0));
     EXPECT_EQ(screen.log, (std::vector<std::string>{"keepPlaying hidden", "buttons satDown 4 4",
                                                     "buttons satDown none 255"}));
+}
+
+TEST_F(PacketHandlerTest, TableChatOfSeatedPlayersEntersTheHistory) {
+    ChatManager* chat = ChatManager::sharedChatManager();
+    chat->cleanupHistory();
+    table()->getPlayerAtSeat(4)->setName("Ann");
+    table()->getPlayerAtSeat(0)->setName("empty seat");
+    const std::vector<std::pair<int, std::string>> lines{
+        {500, "hi"}, {900, "not seated"}, {0, "serial 0"}, {-3, "negative"}, {500, "again"}};
+    for (const auto& [userId, text] : lines) {
+        XMPPChatMessage* message = XMPPChatMessage::create();
+        message->body.userId = userId;
+        message->body.name = "sender";
+        message->body.text = text;
+        XMPPNotificationCenter::sharedNotificationCenter()->postNotificationPacket(message,
+                                                                                   xmppType::TableChat);
+    }
+    zelvaro::test::runFrame();
+    const auto history = chat->getHistory(0);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].player, table()->getPlayerAtSeat(4));
+    EXPECT_EQ(history[0].name, "Ann");
+    EXPECT_EQ(history[0].text, "hi");
+    EXPECT_EQ(history[1].text, "again");
+
+    logic->removeEventHandler();
+    XMPPChatMessage* late = XMPPChatMessage::create();
+    late->body.userId = 500;
+    late->body.text = "after the table";
+    XMPPNotificationCenter::sharedNotificationCenter()->postNotificationPacket(late, xmppType::TableChat);
+    zelvaro::test::runFrame();
+    EXPECT_EQ(chat->getHistory(0).size(), 2u);
+    chat->cleanupHistory();
 }
 
 }  // namespace
