@@ -58,6 +58,8 @@ void GameLogicPacketHandler::registerWatchingPackets() {
     c->observe<packetType::Seats>(this, &Self::receivedSeats);
     XMPPNotificationCenter::sharedNotificationCenter()->observe<xmppType::TableChat>(this,
                                                                                      &Self::receivedChat);
+    c->observe<packetType::InGame>(this, &Self::receivedInGame);
+    c->observe<packetType::Start>(this, &Self::receivedStart);
     c->observe<packetType::State>(this, &Self::receivedState);
     c->observe<packetType::Call>(this, &Self::receivedCall);
     c->observe<packetType::Raise>(this, &Self::receivedRaise);
@@ -76,15 +78,19 @@ void GameLogicPacketHandler::registerWatchingPackets() {
 void GameLogicPacketHandler::unregisterWatchingPackets() {
     if (!m_watching) return;
     m_watching = false;
-    static constexpr std::array kWatched{
-        packetType::Table,         packetType::PlayerArrive, packetType::PlayerLeave,
-        packetType::Sit,           packetType::SitOut,       packetType::SitOutNextTurn,
-        packetType::TimeoutNotice, packetType::Dealer,       packetType::PlayerChips,
-        packetType::PlayerCards,   packetType::Seats,        packetType::State,
-        packetType::Call,          packetType::Raise,        packetType::Fold,
-        packetType::Check,         packetType::Position,     packetType::Ante,
-        packetType::Blind,         packetType::BlindRequest, packetType::AnteRequest,
-        packetType::BoardCards,    packetType::Win,          packetType::StateInformation};
+    static constexpr std::array kWatched{packetType::Table,         packetType::PlayerArrive,
+                                         packetType::PlayerLeave,   packetType::Sit,
+                                         packetType::SitOut,        packetType::SitOutNextTurn,
+                                         packetType::TimeoutNotice, packetType::Dealer,
+                                         packetType::PlayerChips,   packetType::PlayerCards,
+                                         packetType::Seats,         packetType::InGame,
+                                         packetType::Start,         packetType::State,
+                                         packetType::Call,          packetType::Raise,
+                                         packetType::Fold,          packetType::Check,
+                                         packetType::Position,      packetType::Ante,
+                                         packetType::Blind,         packetType::BlindRequest,
+                                         packetType::AnteRequest,   packetType::BoardCards,
+                                         packetType::Win,           packetType::StateInformation};
     TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
     for (const packetType::type type : kWatched) c->removeObserverForPacket(this, type);
     XMPPNotificationCenter::sharedNotificationCenter()->removeObserverForPacket(this, xmppType::TableChat);
@@ -325,6 +331,71 @@ void GameLogicPacketHandler::receivedStateInformation(In<packetType::StateInform
         }
 }
 
+void GameLogicPacketHandler::userNotDealtIn(BasePlayer* user) {
+    TableScreenInterface* screen = Table::getTableScreen();
+    if (!user->outOfHand) {
+        if (screen)
+            screen->getScreenNode()->scheduleOnce([screen](float) { screen->showWaitForNextHandPopup(); },
+                                                  "showWaitForNextHandPopup", 0.f);
+    } else if (user->money == 0 && screen) {
+        const bool canAddChips = user->chipBalance > Table::sharedTable()->bettingStructure.minBuyIn;
+        screen->getScreenNode()->scheduleOnce(
+            [screen, canAddChips](float) {
+                if (canAddChips)
+                    screen->showTableAddChipsPopup();
+                else
+                    screen->showBuyChipsAndGoldPopup();
+            },
+            "showChipsPopup", 1.f);
+    }
+    user->outOfHand = true;
+}
+
+void GameLogicPacketHandler::receivedInGame(In<packetType::InGame> packet) {
+    Table* table = Table::sharedTable();
+    const auto& serials = packet->items<packetMember::InGame::kSerials>();
+    table->inHandSerials.assign(serials.begin(), serials.end());
+    if (BasePlayer* user = playerOf(SessionValues::sharedSessionValues()->userId)) {
+        const double chips = std::clamp(SessionValues::sharedSessionValues()->chips, 0.0, 4294967295.0);
+        user->chipBalance = static_cast<std::uint32_t>(chips);
+        if (std::find(serials.begin(), serials.end(), user->getSerial()) == serials.end())
+            userNotDealtIn(user);
+    }
+    if (BasePlayer* player = playerOf(packet->get<packetMember::InGame::kSerial>()))
+        if (PlayerVisualWrapperInterface* visual = table->getPlayerVisual(player)) {
+            visual->updateVisual();
+            visual->removeFlipCards();
+        }
+    if (TableScreenInterface* screen = Table::getTableScreen())
+        if (engine::Node* rebuy = screen->getSprite_rebuy()) rebuy->setOpacity(255);
+    table->bettingStructure.chipsAdded = false;
+}
+
+void GameLogicPacketHandler::receivedStart(In<packetType::Start> packet) {
+    Table* table = Table::sharedTable();
+    for (std::uint32_t seat = 0; seat < Table::kSeatCount; ++seat) {
+        BasePlayer* record = table->getPlayerAtSeat(seat);
+        record->outOfHand = true;
+        if (PlayerVisualWrapperInterface* visual = table->getPlayerVisual(record)) visual->updateVisual();
+    }
+    TableScreenInterface* screen = Table::getTableScreen();
+    for (const std::uint32_t serial : table->inHandSerials) {
+        BasePlayer* player = playerOf(serial);
+        if (!player) continue;
+        player->outOfHand = false;
+        if (PlayerVisualWrapperInterface* visual = table->getPlayerVisual(player)) {
+            visual->updateVisual();
+            visual->removeFlipCards();
+        }
+        if (screen)
+            screen->getScreenNode()->scheduleOnce([screen](float) { screen->hideWaitForNextHandPopup(); },
+                                                  "hideWaitForNextHandPopup", 0.f);
+    }
+    TCPCommunication::sharedTCPCommunication()->sendProcessingHand();
+    m_logic->setGameState(gameState::HandStarted);
+    if (screen) screen->updateHandID(packet->get<packetMember::Start::kHandId>());
+}
+
 void GameLogicPacketHandler::receivedDealer(In<packetType::Dealer> packet) {
     m_logic->playerPerformedActionBecomesDealer(
         Table::sharedTable()->getPlayerAtSeat(packet->get<packetMember::Dealer::kDealerSeat>()));
@@ -398,6 +469,9 @@ void GameLogicPacketHandler::receivedPlayerCards(In<packetType::PlayerCards> pac
     const auto& list = packet->items<packetMember::PlayerCards::kCards>();
     player->cardLeft = holeCard(list, 0);
     player->cardRight = holeCard(list, 1);
+    if (player->isLocalPlayer()) return;
+    if (PlayerVisualWrapperInterface* visual = Table::sharedTable()->getPlayerVisual(player))
+        visual->showCards();
 }
 
 void GameLogicPacketHandler::receivedBoardCards(In<packetType::BoardCards> packet) {
@@ -436,6 +510,7 @@ void GameLogicPacketHandler::receivedWin(In<packetType::Win> packet) {
     }
     m_logic->performedActionWins(table->winners);
     table->calculateWinningHand();
+    if (TableScreenInterface* screen = Table::getTableScreen()) screen->setPotVisibility(false);
 }
 
 void GameLogicPacketHandler::receivedChat(XMPPChatMessage* message) {

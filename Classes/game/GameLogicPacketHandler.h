@@ -56,6 +56,8 @@ class GameLogicPacketHandler : public engine::Ref {
     /// A table chat line from a seated player goes into the chat history under the player's name.
     void receivedChat(XMPPChatMessage* message);
 
+    void receivedInGame(In<packetType::InGame> packet);
+    void receivedStart(In<packetType::Start> packet);
     void receivedDealer(In<packetType::Dealer> packet);
     void receivedPosition(In<packetType::Position> packet);
     void receivedCall(In<packetType::Call> packet);
@@ -82,6 +84,8 @@ class GameLogicPacketHandler : public engine::Ref {
     /// outOfHand and the visual's redraw of the sit-out packets; the cards go with removeCards.
     void sitOut(BasePlayer* player, bool removeCards);
     void addChips(BasePlayer* player, std::uint32_t amount);
+    /// The user left out of a hand: wait for the next one, or get chips to play on.
+    static void userNotDealtIn(BasePlayer* user);
 
     GameLogic* m_logic;  // the owner
     bool m_watching = false;

@@ -22,6 +22,8 @@ class PlayerVisualWrapperInterface {
     virtual void updateVisual() = 0;
     virtual void updateImage() = 0;
     virtual void removeFlipCards() = 0;
+    /// Shows the record's hole cards face up.
+    virtual void showCards() = 0;
     /// Stops every action on the avatar box and on its highlight.
     virtual void stopAvatarActions() = 0;
     /// The chips the visual shows, which it counts up or down to.

@@ -22,6 +22,13 @@ class TableScreenInterface {
     virtual void setChatEnabled(bool enabled) = 0;
     virtual void setKeepPlayingButtonVisible(bool visible) = 0;
     virtual void showTableAddChipsPopup() = 0;
+    virtual void showBuyChipsAndGoldPopup() = 0;
+    virtual void showWaitForNextHandPopup() = 0;
+    virtual void hideWaitForNextHandPopup() = 0;
+    virtual void updateHandID(std::uint32_t handId) = 0;
+    virtual void setPotVisibility(bool visible) = 0;
+    /// The rebuy button's sprite; may be null.
+    virtual engine::Node* getSprite_rebuy() = 0;
     /// A new action-buttons listener whose one reference passes to the caller; may be null.
     virtual GameEventHandler* createTableButtonsStateEventHandler() = 0;
 

@@ -230,4 +230,115 @@ TEST_F(PacketHandlerTest, NothingIsHandledAfterRemoval) {
     EXPECT_EQ(events(), (std::vector<std::string>{"called 4"}));
 }
 
+struct InGameCase {
+    const char* name;
+    bool listed;
+    bool outOfHand;
+    std::uint32_t money;
+    double sessionChips;
+    std::vector<std::string> firstFrame;  // screen calls on the frame of the packet and the next one
+    std::vector<std::string> afterASecond;
+};
+
+class InGame : public PacketHandlerTest, public ::testing::WithParamInterface<InGameCase> {};
+
+// The user sits on seat 6 (visual key 2); minBuyIn 400. The packet's own serial is seat 4's player.
+TEST_P(InGame, OffersTheUserWhatToDoWhenNotDealtIn) {
+    const InGameCase& c = GetParam();
+    BasePlayer* user = table()->getPlayerAtSeat(6);
+    user->setSerial(kUser);
+    user->outOfHand = c.outOfHand;
+    user->money = c.money;
+    table()->bettingStructure.minBuyIn = 400;
+    table()->bettingStructure.chipsAdded = true;
+    SessionValues::sharedSessionValues()->chips = c.sessionChips;
+    screen.link(2, user);
+    screen.link(7, table()->getPlayerAtSeat(4));
+    screen.rebuySprite->setOpacity(64);
+    auto* p = makePacket<packetType::InGame>();
+    p->get<member::InGame::kSerial>() = 500;
+    setList<member::InGame::kSerials>(
+        p, c.listed ? std::vector<std::uint32_t>{500, kUser} : std::vector<std::uint32_t>{500});
+    deliver(p);
+    zelvaro::test::runFrame();
+    EXPECT_EQ(screen.log, c.firstFrame) << c.name;
+    screen.log.clear();
+    for (int frame = 0; frame < 70; ++frame) zelvaro::test::runFrame();
+    EXPECT_EQ(screen.log, c.afterASecond) << c.name;
+    EXPECT_EQ(user->outOfHand, c.listed ? c.outOfHand : true) << c.name;
+    EXPECT_EQ(table()->inHandSerials.size(), c.listed ? 2u : 1u);
+    EXPECT_EQ(screen.rebuySprite->getOpacity(), 255);
+    EXPECT_FALSE(table()->bettingStructure.chipsAdded);
+    EXPECT_EQ(user->chipBalance, static_cast<std::uint32_t>(std::min(c.sessionChips, 4294967295.0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, InGame,
+    ::testing::Values(
+        InGameCase{"listed", true, false, 0, 0, {"seat7 updateVisual", "seat7 removeFlipCards"}, {}},
+        InGameCase{"playing on, waits",
+                   false,
+                   false,
+                   0,
+                   0,
+                   {"seat7 updateVisual", "seat7 removeFlipCards", "waitPopup shown"},
+                   {}},
+        InGameCase{"out without chips, can add",
+                   false,
+                   true,
+                   0,
+                   5000,
+                   {"seat7 updateVisual", "seat7 removeFlipCards"},
+                   {"addChipsPopup"}},
+        InGameCase{"out without chips, must buy",
+                   false,
+                   true,
+                   0,
+                   400,
+                   {"seat7 updateVisual", "seat7 removeFlipCards"},
+                   {"buyChipsAndGoldPopup"}},
+        InGameCase{
+            "out with chips", false, true, 300, 1e12, {"seat7 updateVisual", "seat7 removeFlipCards"}, {}}));
+
+TEST_F(PacketHandlerTest, StartDealsInTheListedSeatedPlayers) {
+    table()->getPlayerAtSeat(1)->setSerial(101);
+    table()->getPlayerAtSeat(4)->outOfHand = false;
+    screen.link(0, table()->getPlayerAtSeat(1));
+    screen.link(1, table()->getPlayerAtSeat(4));
+    auto* inGame = makePacket<packetType::InGame>();
+    setList<member::InGame::kSerials>(inGame, std::vector<std::uint32_t>{101, 0, kUnseated});
+    deliver(inGame);
+    screen.log.clear();
+    const std::size_t before = queued();
+    auto* start = makePacket<packetType::Start>();
+    start->get<member::Start::kHandId>() = 4242;
+    deliver(start);
+    zelvaro::test::runFrame();
+    EXPECT_EQ(screen.log,
+              (std::vector<std::string>{"seat0 updateVisual", "seat1 updateVisual", "seat0 updateVisual",
+                                        "seat0 removeFlipCards", "buttons gameState 1", "handId 4242",
+                                        "waitPopup hidden"}));
+    EXPECT_FALSE(table()->getPlayerAtSeat(1)->outOfHand);
+    EXPECT_TRUE(table()->getPlayerAtSeat(4)->outOfHand);
+    EXPECT_TRUE(table()->getPlayerAtSeat(0)->outOfHand) << "serial 0 deals in no empty seat";
+    EXPECT_EQ(queued(), before + 1) << "processing hand";
+    EXPECT_EQ(logic->getGameState(), gameState::HandStarted);
+}
+
+TEST_F(PacketHandlerTest, CardsOfOthersAreShownAndTheWinHidesThePot) {
+    table()->getPlayerAtSeat(2)->setSerial(kUser);
+    screen.link(0, table()->getPlayerAtSeat(2));
+    screen.link(1, table()->getPlayerAtSeat(4));
+    for (const std::uint32_t serial : {kUser, 500u}) {
+        auto* p = makePacket<packetType::PlayerCards>();
+        p->get<member::PlayerCards::kSerial>() = serial;
+        setList<member::PlayerCards::kCards>(p, std::vector<std::uint8_t>{3, 4});
+        deliver(p);
+    }
+    EXPECT_EQ(screen.log, (std::vector<std::string>{"seat1 showCards"})) << "not for the user";
+    screen.log.clear();
+    deliver(makePacket<packetType::Win>());
+    EXPECT_EQ(screen.log, (std::vector<std::string>{"buttons gameEnded", "buttons wins", "pot hidden"}));
+}
+
 }  // namespace

@@ -39,6 +39,7 @@ class RecordingSeatVisual : public PlayerVisualWrapperInterface {
     void updateVisual() override { record("updateVisual"); }
     void updateImage() override { record("updateImage"); }
     void removeFlipCards() override { record("removeFlipCards"); }
+    void showCards() override { record("showCards"); }
     void stopAvatarActions() override { record("stopAvatarActions"); }
     std::uint64_t getMoneyValue() const override { return moneyValue; }
     void setMoneyValue(std::uint64_t money) override {
@@ -88,6 +89,15 @@ class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterfa
         log.push_back(visible ? "keepPlaying shown" : "keepPlaying hidden");
     }
     void showTableAddChipsPopup() override { log.push_back("addChipsPopup"); }
+    void showBuyChipsAndGoldPopup() override { log.push_back("buyChipsAndGoldPopup"); }
+    void showWaitForNextHandPopup() override { log.push_back("waitPopup shown"); }
+    void hideWaitForNextHandPopup() override { log.push_back("waitPopup hidden"); }
+    void updateHandID(std::uint32_t handId) override { log.push_back("handId " + std::to_string(handId)); }
+    void setPotVisibility(bool visible) override { log.push_back(visible ? "pot shown" : "pot hidden"); }
+    engine::Node* getSprite_rebuy() override { return rebuySprite.get(); }
+
+    /// Starts faded; 67 makes it opaque.
+    engine::RefPtr<engine::Node> rebuySprite{engine::Node::create()};
     GameEventHandler* createTableButtonsStateEventHandler() override {
         if (!makeButtonsListener) return nullptr;
         auto* handler = new RecordingGameEventHandler("buttons", &log);
