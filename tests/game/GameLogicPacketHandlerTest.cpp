@@ -1,5 +1,7 @@
 #include "PacketHandlerFixture.h"
 
+#include "chat/XMPPNotificationCenter.h"
+
 #include <functional>
 
 namespace {
@@ -339,6 +341,39 @@ TEST_F(PacketHandlerTest, CardsOfOthersAreShownAndTheWinHidesThePot) {
     screen.log.clear();
     deliver(makePacket<packetType::Win>());
     EXPECT_EQ(screen.log, (std::vector<std::string>{"buttons gameEnded", "buttons wins", "pot hidden"}));
+}
+
+TEST_F(PacketHandlerTest, TheWatchingGroupFollowsTheTableScreen) {
+    const std::vector<packetType::type> watched{packetType::Table,         packetType::PlayerArrive,
+                                                packetType::PlayerLeave,   packetType::Sit,
+                                                packetType::SitOut,        packetType::SitOutNextTurn,
+                                                packetType::TimeoutNotice, packetType::Dealer,
+                                                packetType::PlayerChips,   packetType::PlayerCards,
+                                                packetType::Seats,         packetType::InGame,
+                                                packetType::Start,         packetType::State,
+                                                packetType::Call,          packetType::Raise,
+                                                packetType::Fold,          packetType::Check,
+                                                packetType::Position,      packetType::Ante,
+                                                packetType::Blind,         packetType::BlindRequest,
+                                                packetType::AnteRequest,   packetType::BoardCards,
+                                                packetType::Win,           packetType::StateInformation};
+    TCPNotificationCenter* packets = TCPNotificationCenter::sharedNotificationCenter();
+    XMPPNotificationCenter* chat = XMPPNotificationCenter::sharedNotificationCenter();
+    GameLogicPacketHandler* handler = logic->getPacketHandler();
+    const auto observing = [&](packetType::type type) {
+        return packets->isObserving(handler, TCPNotificationCenter::packetNotificationName(type));
+    };
+    for (const packetType::type type : watched) EXPECT_TRUE(observing(type)) << type;
+    EXPECT_TRUE(chat->isObserving(handler, buildXmppTypeString(xmppType::TableChat)));
+
+    changeLocalState(playerState::Joining);
+    zelvaro::test::runFrame();
+    logic->removeEventHandler();
+    for (const packetType::type type : watched) EXPECT_FALSE(observing(type)) << type;
+    EXPECT_FALSE(chat->isObserving(handler, buildXmppTypeString(xmppType::TableChat)));
+    for (const packetType::type type :
+         {packetType::BuyInLimits, packetType::BatchMode, packetType::StreamMode})
+        EXPECT_TRUE(observing(type)) << "the joining group stays: " << type;
 }
 
 }  // namespace
