@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <string_view>
 #include <utility>
 
@@ -72,28 +73,44 @@ void GameLogicPacketHandler::registerWatchingPackets() {
     c->observe<packetType::AnteRequest>(this, &Self::receivedAnteRequest);
     c->observe<packetType::BoardCards>(this, &Self::receivedBoardCards);
     c->observe<packetType::Win>(this, &Self::receivedWin);
+    c->observe<packetType::Rebuy>(this, &Self::receivedRebuy);
     c->observe<packetType::StateInformation>(this, &Self::receivedStateInformation);
+    registerForTourneyState();
+}
+
+void GameLogicPacketHandler::registerForTourneyState() {
+    using Self = GameLogicPacketHandler;
+    TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    c->observe<packetType::Tourney>(this, &Self::receivedTourney);
+    c->observe<packetType::TourneyStart>(this, &Self::receivedTourneyStart);
+    c->observe<packetType::TourneyRebuy>(this, &Self::receivedTourneyRebuy);
+    c->observe<packetType::TourneyInfo>(this, &Self::receivedTourneyInfo);
+}
+
+void GameLogicPacketHandler::unregisterTourneyState() {
+    TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    for (const packetType::type type :
+         {packetType::Tourney, packetType::TourneyStart, packetType::TourneyRebuy, packetType::TourneyInfo})
+        c->removeObserverForPacket(this, type);
 }
 
 void GameLogicPacketHandler::unregisterWatchingPackets() {
     if (!m_watching) return;
     m_watching = false;
-    static constexpr std::array kWatched{packetType::Table,         packetType::PlayerArrive,
-                                         packetType::PlayerLeave,   packetType::Sit,
-                                         packetType::SitOut,        packetType::SitOutNextTurn,
-                                         packetType::TimeoutNotice, packetType::Dealer,
-                                         packetType::PlayerChips,   packetType::PlayerCards,
-                                         packetType::Seats,         packetType::InGame,
-                                         packetType::Start,         packetType::State,
-                                         packetType::Call,          packetType::Raise,
-                                         packetType::Fold,          packetType::Check,
-                                         packetType::Position,      packetType::Ante,
-                                         packetType::Blind,         packetType::BlindRequest,
-                                         packetType::AnteRequest,   packetType::BoardCards,
-                                         packetType::Win,           packetType::StateInformation};
+    static constexpr std::array kWatched{
+        packetType::Table,         packetType::PlayerArrive, packetType::PlayerLeave,
+        packetType::Sit,           packetType::SitOut,       packetType::SitOutNextTurn,
+        packetType::TimeoutNotice, packetType::Dealer,       packetType::PlayerChips,
+        packetType::PlayerCards,   packetType::Seats,        packetType::InGame,
+        packetType::Start,         packetType::State,        packetType::Call,
+        packetType::Raise,         packetType::Fold,         packetType::Check,
+        packetType::Position,      packetType::Ante,         packetType::Blind,
+        packetType::BlindRequest,  packetType::AnteRequest,  packetType::BoardCards,
+        packetType::Win,           packetType::Rebuy,        packetType::StateInformation};
     TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
     for (const packetType::type type : kWatched) c->removeObserverForPacket(this, type);
     XMPPNotificationCenter::sharedNotificationCenter()->removeObserverForPacket(this, xmppType::TableChat);
+    unregisterTourneyState();
 }
 
 void GameLogicPacketHandler::registerForJoiningState() {
@@ -518,4 +535,40 @@ void GameLogicPacketHandler::receivedChat(XMPPChatMessage* message) {
     BasePlayer* player = playerOf(static_cast<std::uint32_t>(message->body.userId));
     if (!player) return;
     ChatManager::sharedChatManager()->addMessageToHistory(player, player->getName(), message->body.text);
+}
+
+void GameLogicPacketHandler::receivedRebuy(In<packetType::Rebuy> packet) {
+    const std::uint32_t serial = packet->get<packetMember::Rebuy::kSerial>();
+    if (BasePlayer* player = playerOf(serial)) addChips(player, packet->get<packetMember::Rebuy::kAmount>());
+    if (isUser(serial))
+        if (TableScreenInterface* screen = Table::getTableScreen())
+            screen->setKeepPlayingButtonVisible(false);
+    SessionValues::sharedSessionValues()->fetchData();
+}
+
+void GameLogicPacketHandler::receivedTourneyRebuy(In<packetType::TourneyRebuy>) {
+    SessionValues::sharedSessionValues()->fetchData();
+}
+
+void GameLogicPacketHandler::receivedTourney(In<packetType::Tourney> packet) {
+    Table::STournamentSettings& settings = Table::sharedTable()->tourneySettings;
+    settings.tourneyId = packet->get<packetMember::Tourney::kTourneyId>();
+    settings.rebuyPeriod = packet->get<packetMember::Tourney::kRebuyPeriod>();
+    settings.playersQuota = packet->get<packetMember::Tourney::kMaxPlayers>();
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    settings.settingsReceivedAtSeconds = now.count() / 1'000'000;
+    settings.settingsReceivedAtMicroseconds = now.count() % 1'000'000;
+    settings.name = packet->text<packetMember::Tourney::kTitle>();
+}
+
+void GameLogicPacketHandler::receivedTourneyInfo(In<packetType::TourneyInfo> packet) {
+    Table::sharedTable()->tourneySettings.description =
+        packet->text<packetMember::TourneyInfo::kDescription>();
+}
+
+// The start of the client's own tourney names it in its second number.
+void GameLogicPacketHandler::receivedTourneyStart(In<packetType::TourneyStart> packet) {
+    Table::STournamentSettings& settings = Table::sharedTable()->tourneySettings;
+    if (packet->get<packetMember::TourneyStart::kMember1>() == settings.tourneyId) settings.started = true;
 }

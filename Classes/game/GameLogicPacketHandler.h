@@ -31,6 +31,8 @@ class GameLogicPacketHandler : public engine::Ref {
     void registerWatchingPackets();
     void unregisterWatchingPackets();
     void registerForJoiningState();
+    void registerForTourneyState();
+    void unregisterTourneyState();
     void registerForBuyInState();
     void unregisterBuyInState();
     /// Adds the bit; once all four are in, the user hovers at the table (and asks for any free seat
@@ -53,6 +55,11 @@ class GameLogicPacketHandler : public engine::Ref {
     void receivedAutoBlindAnte(In<packetType::AutoBlindAnte> packet);
     void receivedNoAutoBlindAnte(In<packetType::NoAutoBlindAnte> packet);
     void receivedStateInformation(In<packetType::StateInformation> packet);
+    void receivedRebuy(In<packetType::Rebuy> packet);
+    void receivedTourneyRebuy(In<packetType::TourneyRebuy> packet);
+    void receivedTourney(In<packetType::Tourney> packet);
+    void receivedTourneyInfo(In<packetType::TourneyInfo> packet);
+    void receivedTourneyStart(In<packetType::TourneyStart> packet);
     /// A table chat line from a seated player goes into the chat history under the player's name.
     void receivedChat(XMPPChatMessage* message);
 

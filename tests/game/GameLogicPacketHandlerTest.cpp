@@ -356,7 +356,10 @@ TEST_F(PacketHandlerTest, TheWatchingGroupFollowsTheTableScreen) {
                                                 packetType::Position,      packetType::Ante,
                                                 packetType::Blind,         packetType::BlindRequest,
                                                 packetType::AnteRequest,   packetType::BoardCards,
-                                                packetType::Win,           packetType::StateInformation};
+                                                packetType::Win,           packetType::StateInformation,
+                                                packetType::Rebuy,         packetType::Tourney,
+                                                packetType::TourneyInfo,   packetType::TourneyStart,
+                                                packetType::TourneyRebuy};
     TCPNotificationCenter* packets = TCPNotificationCenter::sharedNotificationCenter();
     XMPPNotificationCenter* chat = XMPPNotificationCenter::sharedNotificationCenter();
     GameLogicPacketHandler* handler = logic->getPacketHandler();

@@ -404,4 +404,64 @@ TEST_F(PacketHandlerTest, TableChatOfSeatedPlayersEntersTheHistory) {
     chat->cleanupHistory();
 }
 
+TEST_F(PacketHandlerTest, RebuysAddChipsAndRefreshTheSessionsData) {
+    std::vector<std::string> requests;
+    SessionValues::sharedSessionValues()->setUserRecordRequests(
+        {[&](int id) { requests.push_back("info " + std::to_string(id)); },
+         [&](int id) { requests.push_back("stats " + std::to_string(id)); }});
+    table()->getPlayerAtSeat(4)->setSerial(kUser);
+    screen.link(1, table()->getPlayerAtSeat(4));
+    screen.seats[1].moneyValue = 1000;
+    const std::vector<std::pair<std::uint32_t, std::vector<std::string>>> rows{
+        {kUser,
+         {"seat1 moneyValue 1250", "seat1 money 1250", "seat1 bet 0", "betsTotal 0", "keepPlaying hidden"}},
+        {kUnseated, {}},
+        {0, {}}};
+    for (const auto& [serial, expected] : rows) {
+        screen.log.clear();
+        requests.clear();
+        auto* p = makePacket<packetType::Rebuy>();
+        p->get<member::Rebuy::kSerial>() = serial;
+        p->get<member::Rebuy::kAmount>() = 250;
+        deliver(p);
+        EXPECT_EQ(screen.log, expected) << serial;
+        EXPECT_EQ(requests, (std::vector<std::string>{"info 700", "stats 700"})) << serial;
+    }
+    EXPECT_EQ(table()->getPlayerAtSeat(4)->money, 1250u);
+    requests.clear();
+    deliver(makePacket<packetType::TourneyRebuy>());
+    EXPECT_EQ(requests, (std::vector<std::string>{"info 700", "stats 700"}));
+    SessionValues::sharedSessionValues()->setUserRecordRequests({});
+}
+
+TEST_F(PacketHandlerTest, TourneyPacketsFillTheSettings) {
+    auto* tourney = makePacket<packetType::Tourney>();
+    tourney->get<member::Tourney::kTourneyId>() = 77;
+    tourney->get<member::Tourney::kRebuyPeriod>() = 600;
+    tourney->get<member::Tourney::kMaxPlayers>() = 90;
+    ASSERT_TRUE(tourney->setText<member::Tourney::kTitle>("Sunday Million"));
+    ASSERT_TRUE(tourney->setText<member::Tourney::kFirstText>("not the name"));
+    deliver(tourney);
+    auto* info = makePacket<packetType::TourneyInfo>();
+    ASSERT_TRUE(info->setText<member::TourneyInfo::kDescription>("Ninety seats"));
+    deliver(info);
+    const Table::STournamentSettings& settings = table()->tourneySettings;
+    EXPECT_EQ(settings.tourneyId, 77u);
+    EXPECT_EQ(settings.rebuyPeriod, 600u);
+    EXPECT_EQ(settings.playersQuota, 90u);
+    EXPECT_EQ(settings.name, "Sunday Million");
+    EXPECT_EQ(settings.description, "Ninety seats");
+    EXPECT_GT(settings.settingsReceivedAtSeconds, 0);
+
+    table()->tourneySettings.isTourney = true;
+    for (const std::uint32_t id : {76u, 77u}) {
+        auto* start = makePacket<packetType::TourneyStart>();
+        start->get<member::TourneyStart::kMember1>() = id;
+        deliver(start);
+        EXPECT_EQ(table()->tourneyStarted(), id == 77u) << id;
+    }
+    table()->leave();
+    EXPECT_FALSE(table()->tourneyStarted());
+}
+
 }  // namespace
