@@ -35,6 +35,7 @@ class GameLogicTest : public ::testing::Test {
         logic->release();
         Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(nullptr);
         writer()->resetForTesting();
+        zelvaro::test::runFrame();  // drains the birth reference of the game logic
     }
 
     static TCPWriter* writer() { return TCPWriter::sharedTCPWriter(); }

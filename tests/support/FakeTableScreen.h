@@ -61,7 +61,7 @@ class RecordingSeatVisual : public PlayerVisualWrapperInterface {
 /// action-buttons listener ("buttons"). Everything goes to `log` in call order.
 class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterface {
   public:
-    FakeTableScreen() : m_node(engine::Node::create()) {
+    FakeTableScreen() {
         for (int key = 0; key < 9; ++key) {
             seats[static_cast<std::size_t>(key)].attach(key, &log);
             m_visuals[key] = &seats[static_cast<std::size_t>(key)];
@@ -97,7 +97,7 @@ class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterfa
     engine::Node* getSprite_rebuy() override { return rebuySprite.get(); }
 
     /// Starts faded; 67 makes it opaque.
-    engine::RefPtr<engine::Node> rebuySprite{engine::Node::create()};
+    engine::RefPtr<engine::Node> rebuySprite = ownNode();
     GameEventHandler* createTableButtonsStateEventHandler() override {
         if (!makeButtonsListener) return nullptr;
         auto* handler = new RecordingGameEventHandler("buttons", &log);
@@ -114,7 +114,14 @@ class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterfa
     GameEventHandler* lastButtonsListener = nullptr;
 
   private:
-    engine::RefPtr<engine::Node> m_node;
+    // Owned outright, not autoreleased: single-frame tests never drain the pool.
+    static engine::RefPtr<engine::Node> ownNode() {
+        auto node = engine::RefPtr<engine::Node>::adopt(new engine::Node());
+        [[maybe_unused]] const bool ready = node->init();
+        return node;
+    }
+
+    engine::RefPtr<engine::Node> m_node = ownNode();
     std::map<int, PlayerVisualWrapperInterface*> m_visuals;
 };
 
