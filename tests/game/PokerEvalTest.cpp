@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -254,6 +257,23 @@ TEST(PokerEvalTables, HoldTheGeneratedClasses) {
     EXPECT_EQ(PokerEval::perm7.front(), (std::array<int, 5>{0, 1, 2, 3, 4}));
     EXPECT_EQ(PokerEval::perm7[1], (std::array<int, 5>{0, 1, 2, 3, 5}));
     EXPECT_EQ(PokerEval::perm7.back(), (std::array<int, 5>{2, 3, 4, 5, 6}));
+}
+
+// Every key the evaluator names has a text in each of the app's languages.
+TEST(PokerEvalCategories, KeysHaveTextsInEveryLanguage) {
+    const char* source = std::getenv("ZELVARO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    for (const char* language : {"en", "de", "es"}) {
+        std::ifstream file(std::string(source) + "/resources/" + language +
+                           ".lproj/Localizable.strings.plist");
+        const std::string texts((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(texts.empty()) << language;
+        std::vector<const char*> keys(PokerEval::value_str.begin() + 1, PokerEval::value_str.end());
+        keys.insert(keys.end(), PokerEval::card_str.begin(), PokerEval::card_str.end());
+        for (const char* key : keys)
+            EXPECT_NE(texts.find(std::string("<key>") + key + "</key>"), std::string::npos)
+                << language << " " << key;
+    }
 }
 
 }  // namespace
