@@ -4,6 +4,7 @@
 #include "frame/GameConfiguration.h"
 #include "frame/SessionValues.h"
 #include "frame/ZelvaroScreenInterface.h"
+#include "game/FlipCard.h"
 #include "game/GameLogic.h"
 #include "game/PlayerVisualWrapperInterface.h"
 #include "game/PokerEval.h"
@@ -224,9 +225,7 @@ void Table::calculateWinningHand() {
         if (value == PokerEval::kNoSubset) continue;
         winningValue = std::max(winningValue, value);
         winningCards.clear();
-        for (const int card : best) {
-            const auto at = std::find(seven.begin(), seven.end(), card) - seven.begin();
-            winningCards.push_back(hand[static_cast<std::size_t>(at)]);
-        }
+        for (const int card : best)
+            winningCards.push_back(FlipCard::getCardByString(PokerEval::print_card(card)));
     }
 }
