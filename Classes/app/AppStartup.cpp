@@ -14,6 +14,8 @@
 #include "engine/UserDefault.h"
 #include "frame/GameNodeActionDistributor.h"
 #include "frame/SessionValues.h"
+#include "game/GameLogic.h"
+#include "game/Table.h"
 #include "net/TCPNotificationCenter.h"
 #include "qelkit/ResourceManager.h"
 #include "rest/RestCommunication.h"
@@ -104,6 +106,12 @@ void AppStartup::startSession() {
     RestNotificationCenter::sharedNotificationCenter();
     XMPPNotificationCenter::sharedNotificationCenter();
     installUserRecordRequests(*RestCommunication::sharedRestCommunication());
+    // The one game logic, kept for the life of the process.
+    if (!Table::sharedTable()->getGameLogic()) {
+        GameLogic* logic = GameLogic::create();
+        logic->retain();
+        Table::sharedTable()->setGameLogic(logic);
+    }
     if (handler()) return;
     handler() = PersistentPacketHandler::create();
     handler()->retain();

@@ -16,6 +16,8 @@
 #include "engine/UserDefault.h"
 #include "frame/MainThreadCall.h"
 #include "frame/SessionValues.h"
+#include "game/GameLogic.h"
+#include "game/Table.h"
 #include "net/TCPNotificationCenter.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
@@ -94,6 +96,8 @@ TEST(AppStartup, RunMakesTheSessionObjectsOnceAndRegistersTheLoaders) {
     AppStartup::run();
     PersistentPacketHandler* handler = AppStartup::sessionHandler();
     ASSERT_NE(handler, nullptr);
+    GameLogic* logic = Table::sharedTable()->getGameLogic();
+    ASSERT_NE(logic, nullptr);
     auto* director = engine::Director::getInstance();
     director->mainLoop(1.f / 60.f);
     ASSERT_NE(director->getRunningScene(), nullptr);
@@ -113,6 +117,7 @@ TEST(AppStartup, RunMakesTheSessionObjectsOnceAndRegistersTheLoaders) {
     AppStartup::run();
     director->mainLoop(1.f / 60.f);
     EXPECT_EQ(AppStartup::sessionHandler(), handler);
+    EXPECT_EQ(Table::sharedTable()->getGameLogic(), logic);
     EXPECT_EQ(director->getRunningScene(), scene);
     handler->unregisterObservers();
 }

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "RecordingGameEventHandler.h"
+
+#include "engine/Node.h"
+#include "frame/ZelvaroScreenInterface.h"
+#include "game/BasePlayer.h"
+#include "game/PlayerVisualWrapperInterface.h"
+#include "game/TableScreenInterface.h"
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zelvaro::test {
+
+/// A seat visual that writes what it is asked to a shared log as "seat<key> <call>".
+class RecordingSeatVisual : public PlayerVisualWrapperInterface {
+  public:
+    RecordingSeatVisual() = default;
+    void attach(int key, std::vector<std::string>* log) {
+        m_key = key;
+        m_log = log;
+    }
+    BasePlayer* getPlayer() const override { return linked; }
+    void setMoney(std::uint64_t money) override { record("money " + std::to_string(money)); }
+    void setBet(std::uint64_t bet) override { record("bet " + std::to_string(bet)); }
+    void setDealerSpriteVisible(bool visible) override {
+        record(visible ? "dealerSprite shown" : "dealerSprite hidden");
+    }
+    void cleanBoosters() override { record("cleanBoosters"); }
+    void setBasePlayer(BasePlayer* player, bool image, bool texts) override {
+        linked = player;
+        record("setBasePlayer " + (player ? std::to_string(player->seatIndex) : std::string("none")) +
+               (image ? " true" : " false") + (texts ? " true" : " false"));
+    }
+    void setPlayerSerial(std::uint32_t serial) override { record("serial " + std::to_string(serial)); }
+    void updateVisual() override { record("updateVisual"); }
+    void updateImage() override { record("updateImage"); }
+    void removeFlipCards() override { record("removeFlipCards"); }
+    void showCards() override { record("showCards"); }
+    void stopAvatarActions() override { record("stopAvatarActions"); }
+    std::uint64_t getMoneyValue() const override { return moneyValue; }
+    void setMoneyValue(std::uint64_t money) override {
+        moneyValue = money;
+        record("moneyValue " + std::to_string(money));
+    }
+
+    std::uint64_t moneyValue = 0;
+
+    BasePlayer* linked = nullptr;
+
+  private:
+    void record(const std::string& text) { m_log->push_back("seat" + std::to_string(m_key) + " " + text); }
+    int m_key = 0;
+    std::vector<std::string>* m_log = nullptr;
+};
+
+/// A table screen with nine recording seat visuals (keys 0..8, none linked) and a recording
+/// action-buttons listener ("buttons"). Everything goes to `log` in call order.
+class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterface {
+  public:
+    FakeTableScreen() {
+        for (int key = 0; key < 9; ++key) {
+            seats[static_cast<std::size_t>(key)].attach(key, &log);
+            m_visuals[key] = &seats[static_cast<std::size_t>(key)];
+        }
+    }
+    ~FakeTableScreen() = default;
+
+    const char* getScreenName() const override { return "FakeTableScreen"; }
+    void wantToShowNoConnectionPopup() override {}
+    void wantToHideNoConnectionPopup() override {}
+    void replaceWithSceneFromCCBI(const char* file) override {
+        log.push_back(std::string("replace ") + file);
+    }
+    void handleJoinMeMessage(XMPPJoinMesMessage*) override {}
+    void handleIncomingIntent(const std::string&) override {}
+    engine::Ref* getObserverObject() override { return m_node.get(); }
+
+    const std::map<int, PlayerVisualWrapperInterface*>& getPlayerVisuals() const override {
+        return m_visuals;
+    }
+    void setBetsTotal(std::uint64_t total) override { log.push_back("betsTotal " + std::to_string(total)); }
+    engine::Node* getScreenNode() override { return m_node.get(); }
+    void setChatEnabled(bool enabled) override { log.push_back(enabled ? "chat enabled" : "chat disabled"); }
+    void setKeepPlayingButtonVisible(bool visible) override {
+        log.push_back(visible ? "keepPlaying shown" : "keepPlaying hidden");
+    }
+    void showTableAddChipsPopup() override { log.push_back("addChipsPopup"); }
+    void showBuyChipsAndGoldPopup() override { log.push_back("buyChipsAndGoldPopup"); }
+    void showWaitForNextHandPopup() override { log.push_back("waitPopup shown"); }
+    void hideWaitForNextHandPopup() override { log.push_back("waitPopup hidden"); }
+    void updateHandID(std::uint32_t handId) override { log.push_back("handId " + std::to_string(handId)); }
+    void setPotVisibility(bool visible) override { log.push_back(visible ? "pot shown" : "pot hidden"); }
+    engine::Node* getSprite_rebuy() override { return rebuySprite.get(); }
+
+    /// Starts faded; 67 makes it opaque.
+    engine::RefPtr<engine::Node> rebuySprite = ownNode();
+    GameEventHandler* createTableButtonsStateEventHandler() override {
+        if (!makeButtonsListener) return nullptr;
+        auto* handler = new RecordingGameEventHandler("buttons", &log);
+        lastButtonsListener = handler;
+        return handler;
+    }
+
+    /// Links seat visual `key` to the record.
+    void link(int key, BasePlayer* player) { seats[static_cast<std::size_t>(key)].linked = player; }
+
+    std::vector<std::string> log;
+    std::array<RecordingSeatVisual, 9> seats;
+    bool makeButtonsListener = true;
+    GameEventHandler* lastButtonsListener = nullptr;
+
+  private:
+    // Owned outright, not autoreleased: single-frame tests never drain the pool.
+    static engine::RefPtr<engine::Node> ownNode() {
+        auto node = engine::RefPtr<engine::Node>::adopt(new engine::Node());
+        [[maybe_unused]] const bool ready = node->init();
+        return node;
+    }
+
+    engine::RefPtr<engine::Node> m_node = ownNode();
+    std::map<int, PlayerVisualWrapperInterface*> m_visuals;
+};
+
+}  // namespace zelvaro::test
