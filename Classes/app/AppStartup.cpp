@@ -69,6 +69,7 @@ void AppStartup::run(const PlatformSteps& platform) {
     writeOptionSwitches();
     startSession();
     if (platform.installBridge) platform.installBridge();
+    createGameLogic();
     registerLoaders();
     (void)startWithStartPrompt();  // a missing prompt leaves the empty scene running
     startMainThreadQueue();
@@ -106,16 +107,18 @@ void AppStartup::startSession() {
     RestNotificationCenter::sharedNotificationCenter();
     XMPPNotificationCenter::sharedNotificationCenter();
     installUserRecordRequests(*RestCommunication::sharedRestCommunication());
-    // The one game logic, kept for the life of the process.
-    if (!Table::sharedTable()->getGameLogic()) {
-        GameLogic* logic = GameLogic::create();
-        logic->retain();
-        Table::sharedTable()->setGameLogic(logic);
-    }
     if (handler()) return;
     handler() = PersistentPacketHandler::create();
     handler()->retain();
     handler()->registerObservers();
+}
+
+void AppStartup::createGameLogic() {
+    // The one game logic, kept for the life of the process.
+    if (Table::sharedTable()->getGameLogic()) return;
+    GameLogic* logic = GameLogic::create();
+    logic->retain();
+    Table::sharedTable()->setGameLogic(logic);
 }
 
 void AppStartup::registerLoaders() {

@@ -59,6 +59,8 @@ class AppStartup {
     /// The three notification centres and the web-API client, made on the main thread, and the
     /// session handler, created once and registered.
     static void startSession();
+    /// The game logic, created once and given to the table model.
+    static void createGameLogic();
     /// Every loader of the app's table, registered with the shared node-loader library.
     static void registerLoaders();
     /// A new empty scene as the running scene, unless one already runs.
