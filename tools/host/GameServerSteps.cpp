@@ -20,6 +20,7 @@ SessionValues* session() {
 }  // namespace
 
 void GameServerSteps::add(bool embedded, double pingSeconds) {
+    m_embedded = embedded;
     m_script.add({"the game server's greeting",
                   [this] {
                       m_transcript.line("game server: connecting to " +
@@ -67,6 +68,7 @@ Status GameServerSteps::authentication() {
         return Status::Failed;
     }
     if (!seen.authAccepted) return Status::Waiting;
+    if (m_embedded && !m_serverChecked) return Status::Waiting;
     m_transcript.line(
         "game server: authentication accepted; role \"PLAY\" set and the last message, if any, resent");
     return Status::Done;

@@ -15,6 +15,10 @@ class GameServerSteps {
     /// `embedded`: the embedded server answers the role and must ping during `pingSeconds`.
     void add(bool embedded, double pingSeconds);
 
+    /// The embedded server's check of the auth key has been written to the transcript: the client's
+    /// answer to it may follow. The server's event and its answer can reach the host in one frame.
+    void serverCheckedTheAuthKey() { m_serverChecked = true; }
+
     /// Pings answered since the ping phase began.
     int pingsAnswered() const { return m_observers.seen().pings - m_pingsAtStart; }
 
@@ -30,6 +34,8 @@ class GameServerSteps {
     Transcript& m_transcript;
     const HostObservers& m_observers;
     bool m_reportedFailedConnect = false;
+    bool m_embedded = false;
+    bool m_serverChecked = false;
     int m_pingsAtStart = 0;
     int m_disconnectsAtStart = 0;
     SessionScript::Clock::time_point m_pingPhaseEnd{};

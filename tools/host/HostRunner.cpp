@@ -290,8 +290,10 @@ void HostRunner::reportServerEvents() {
                     "host: the game server checked the auth key against the web API's session: "
                     "accepted for user " +
                     std::to_string(e.serial));
+                if (m_gameServerSteps) m_gameServerSteps->serverCheckedTheAuthKey();
                 break;
             case Kind::AuthRefused:
+                if (m_gameServerSteps) m_gameServerSteps->serverCheckedTheAuthKey();
                 m_transcript.line("host: the game server refused the auth key for user " +
                                   std::to_string(e.serial));
                 break;
