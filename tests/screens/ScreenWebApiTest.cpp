@@ -4,9 +4,12 @@
 
 #include <chrono>
 
+#include "FrameLoop.h"
 #include "ScreensTestSupport.h"
 #include "WebApiFixture.h"
 #include "frame/SessionValues.h"
+#include "records/RestUser.h"
+#include "rest/RestNotificationCenter.h"
 #include "utils/GameUtils.h"
 
 using namespace screenstest;
@@ -14,6 +17,12 @@ using namespace std::chrono_literals;
 using Zelvaro::GameUtils;
 
 namespace {
+
+/// Hears the reply to the player's record.
+class ReplyListener : public engine::Ref {
+  public:
+    bool heard = false;
+};
 
 class ScreenWebApiTest : public ScreensTest {
   protected:
@@ -31,6 +40,9 @@ class ScreenWebApiTest : public ScreensTest {
 };
 
 TEST_F(ScreenWebApiTest, TheMoneyCheckAsksTheWebApiForThePlayersRecord) {
+    auto listener = engine::RefPtr<ReplyListener>::adopt(new ReplyListener());
+    RestNotificationCenter::sharedNotificationCenter()->observe<getType::UserInfo>(
+        listener.get(), [&](RestUser*) { listener->heard = true; });
     GameUtils utils;  // the real request, through the shared client's worker
     EXPECT_FALSE(utils.checkPlayerCanSit(nullptr));
     ASSERT_TRUE(api.simulator().waitForRequests(1, 10s));
@@ -40,6 +52,9 @@ TEST_F(ScreenWebApiTest, TheMoneyCheckAsksTheWebApiForThePlayersRecord) {
     EXPECT_NE(requests.front().path.find("/apiv1/user/info/4711"), std::string::npos)
         << requests.front().path;
     EXPECT_TRUE(requests.front().hasQueryParameter("api_key")) << requests.front().query;
+    // The answer reaches the main thread before the server goes: the worker is idle afterwards.
+    ASSERT_TRUE(zelvaro::test::runFramesUntil([&] { return listener->heard; }, 10s));
+    RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(listener.get());
 }
 
 }  // namespace
