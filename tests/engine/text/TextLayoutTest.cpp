@@ -8,6 +8,7 @@
 #include "engine/FontMetrics.h"
 #include "engine/FreeTypeFontMetrics.h"
 #include "engine/TextLayout.h"
+#include "engine/Utf8.h"
 
 using namespace engine;
 
@@ -66,16 +67,16 @@ TEST_F(FakeMetrics, MeasuresByTheRules) {
 TEST_F(FakeMetrics, WrappedLinesDropTheirTrailingBlanks) {
     TextLayout::Result r = TextLayout::layout("ab cd ef", "any.ttf", 10.f, {25.f, 0.f}, 1.f);
     ASSERT_EQ(r.lines.size(), 2u);
-    EXPECT_EQ(TextLayout::encodeUtf8(r.lines[0].text), "ab cd");
-    EXPECT_EQ(TextLayout::encodeUtf8(r.lines[1].text), "ef");
+    EXPECT_EQ(Utf8::encode(r.lines[0].text), "ab cd");
+    EXPECT_EQ(Utf8::encode(r.lines[1].text), "ef");
 }
 
 TEST(TextLayoutUtf8, DecodesValidAndReplacesInvalidSequences) {
-    EXPECT_EQ(TextLayout::decodeUtf8("\xc3\xa4\xe2\x82\xac\xf0\x9f\x82\xa1"), U"\u00e4\u20ac\U0001F0A1");
-    EXPECT_EQ(TextLayout::decodeUtf8("\xc0\xaf"), U"\uFFFD\uFFFD");            // overlong
-    EXPECT_EQ(TextLayout::decodeUtf8("\xed\xa0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
-    EXPECT_EQ(TextLayout::decodeUtf8("x\xe2\x82"), U"x\uFFFD\uFFFD");          // truncated
-    EXPECT_EQ(TextLayout::encodeUtf8(U"\u00e4\U0001F0A1"), "\xc3\xa4\xf0\x9f\x82\xa1");
+    EXPECT_EQ(Utf8::decode("\xc3\xa4\xe2\x82\xac\xf0\x9f\x82\xa1"), U"\u00e4\u20ac\U0001F0A1");
+    EXPECT_EQ(Utf8::decode("\xc0\xaf"), U"\uFFFD\uFFFD");            // overlong
+    EXPECT_EQ(Utf8::decode("\xed\xa0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
+    EXPECT_EQ(Utf8::decode("x\xe2\x82"), U"x\uFFFD\uFFFD");          // truncated
+    EXPECT_EQ(Utf8::encode(U"\u00e4\U0001F0A1"), "\xc3\xa4\xf0\x9f\x82\xa1");
 }
 
 const char* kOpenSans = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/RichTextMarkup.h"
-#include "engine/TextLayout.h"
+#include "engine/Utf8.h"
 
 using engine::RichTextMarkup;
 
@@ -14,7 +14,7 @@ namespace {
 std::string shape(const RichTextMarkup& markup) {
     std::string out;
     for (const auto& piece : markup.pieces()) {
-        out += piece.lineBreak ? "|" : piece.blank ? "_" : engine::TextLayout::encodeUtf8(piece.text);
+        out += piece.lineBreak ? "|" : piece.blank ? "_" : engine::Utf8::encode(piece.text);
         if (piece.style.link >= 0) out += "{" + std::to_string(piece.style.link) + "}";
         if (!piece.style.wrap) out += "~";
     }

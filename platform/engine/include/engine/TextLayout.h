@@ -37,10 +37,6 @@ class TextLayout {
     static Result layout(std::string_view utf8, const std::string& fontPath, float fontSize, const Size& box,
                          float contentScaleFactor);
 
-    /// `Utf8::decode` and `Utf8::encode`, under the names the labels and fields use.
-    static std::u32string decodeUtf8(std::string_view utf8) { return Utf8::decode(utf8); }
-    static std::string encodeUtf8(std::u32string_view text) { return Utf8::encode(text); }
-
     /// Width in pixels of one line of text (no wrapping), unrounded.
     static double lineWidth(std::u32string_view text, const std::string& fontPath, double pixelSize);
 };

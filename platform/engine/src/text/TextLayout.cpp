@@ -1,4 +1,5 @@
 #include "engine/TextLayout.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ TextLayout::Result TextLayout::layout(std::string_view utf8, const std::string& 
     FontMetrics& metrics = FontMetrics::getInstance();
     result.lineHeightInPixels = metrics.lineHeight(fontPath, pixelSize);
 
-    const std::u32string text = decodeUtf8(utf8);
+    const std::u32string text = Utf8::decode(utf8);
     auto emit = [&](std::u32string line, bool wrapped) {
         if (wrapped) trimTrailingBlanks(line);
         double width = lineWidth(line, fontPath, pixelSize);

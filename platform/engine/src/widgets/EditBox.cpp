@@ -1,4 +1,5 @@
 #include "engine/EditBox.h"
+#include "engine/Utf8.h"
 
 #include "engine/IMEDispatcher.h"
 #include "engine/TextLayout.h"
@@ -53,7 +54,7 @@ void EditBox::refreshLabels() {
     std::string shown = m_text;
     if (m_inputFlag == editBoxInputFlag::Password) {
         shown.clear();
-        for (std::size_t i = TextLayout::decodeUtf8(m_text).size(); i > 0; --i) shown += "\xe2\x80\xa2";
+        for (std::size_t i = Utf8::decode(m_text).size(); i > 0; --i) shown += "\xe2\x80\xa2";
     }
     m_label->setString(shown);
     m_label->setColor(m_fontColor);
@@ -138,16 +139,16 @@ void EditBox::insertText(const char* text, int length) {
     RefPtr<EditBox> keep(this);
     std::string input(text, static_cast<std::size_t>(length));
     const std::size_t newline = input.find('\n');
-    std::u32string typed = TextLayout::decodeUtf8(input.substr(0, newline));
+    std::u32string typed = Utf8::decode(input.substr(0, newline));
     if (!typed.empty()) {
-        std::u32string current = TextLayout::decodeUtf8(m_text);
+        std::u32string current = Utf8::decode(m_text);
         if (m_maxLength > 0) {
             const std::size_t room =
                 current.size() >= static_cast<std::size_t>(m_maxLength) ? 0 : m_maxLength - current.size();
             typed.resize(std::min(typed.size(), room));
         }
         if (!typed.empty()) {
-            m_text = TextLayout::encodeUtf8(current + typed);
+            m_text = Utf8::encode(current + typed);
             refreshLabels();
             if (m_delegate) m_delegate->editBoxTextChanged(this, m_text);
         }
@@ -159,9 +160,9 @@ void EditBox::insertText(const char* text, int length) {
 
 void EditBox::deleteBackward() {
     if (!m_editing || m_text.empty()) return;
-    std::u32string current = TextLayout::decodeUtf8(m_text);
+    std::u32string current = Utf8::decode(m_text);
     current.pop_back();
-    m_text = TextLayout::encodeUtf8(current);
+    m_text = Utf8::encode(current);
     refreshLabels();
     if (m_delegate) m_delegate->editBoxTextChanged(this, m_text);
 }

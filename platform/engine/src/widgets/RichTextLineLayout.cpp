@@ -1,4 +1,5 @@
 #include "engine/RichTextLineLayout.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,13 +101,12 @@ void RichTextLineLayout::mergeRuns(const std::vector<RichTextPiece>& pieces) {
             const Font font = resolve(piece.style);
             if (current && current->fontFile == font.file && current->fontSize == font.size &&
                 current->color == font.color && current->link == piece.style.link) {
-                current->text += TextLayout::encodeUtf8(piece.text);
+                current->text += Utf8::encode(piece.text);
                 current->area.size.width =
                     static_cast<float>(placed.x + placed.width) - current->area.origin.x;
                 continue;
             }
-            m_runs.push_back({TextLayout::encodeUtf8(piece.text), font.file, font.size, font.color,
-                              piece.style.link,
+            m_runs.push_back({Utf8::encode(piece.text), font.file, font.size, font.color, piece.style.link,
                               Rect(static_cast<float>(placed.x), y, static_cast<float>(placed.width),
                                    static_cast<float>(m_boxes[l].height))});
             current = &m_runs.back();

@@ -1,4 +1,5 @@
 #include "engine/RichTextMarkup.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,7 +70,7 @@ std::string decodeEntities(const std::string& s) {
             char32_t cp = static_cast<char32_t>(name.size() > 1 && (name[1] == 'x' || name[1] == 'X')
                                                     ? std::strtoul(name.c_str() + 2, nullptr, 16)
                                                     : std::strtoul(name.c_str() + 1, nullptr, 10));
-            out += TextLayout::encodeUtf8(std::u32string(1, cp == 0 ? 0xFFFD : cp));
+            out += Utf8::encode(std::u32string(1, cp == 0 ? 0xFFFD : cp));
         } else if (auto it = named.find(lower(name)); it != named.end()) {
             out += it->second;
         } else {
@@ -182,7 +183,7 @@ void RichTextMarkup::addBreak() {
 
 void RichTextMarkup::addText(const std::string& raw) {
     if (m_skipDepth > 0) return;
-    std::u32string text = TextLayout::decodeUtf8(decodeEntities(raw));
+    std::u32string text = Utf8::decode(decodeEntities(raw));
     std::u32string word;
     auto flush = [&] {
         if (!word.empty()) m_pieces.push_back({word, currentStyle(), false, false});

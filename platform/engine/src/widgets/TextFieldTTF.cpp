@@ -1,4 +1,5 @@
 #include "engine/TextFieldTTF.h"
+#include "engine/Utf8.h"
 
 #include "engine/IMEDispatcher.h"
 #include "engine/TextLayout.h"
@@ -7,7 +8,7 @@ namespace engine {
 
 namespace {
 int utf8Length(const std::string& s) {
-    return static_cast<int>(TextLayout::decodeUtf8(s).size());
+    return static_cast<int>(Utf8::decode(s).size());
 }
 }  // namespace
 
