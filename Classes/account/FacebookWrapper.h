@@ -20,6 +20,10 @@ class FacebookWrapper : public engine::Ref {
     void setDelegate(FacebookWrapperDelegate* delegate) { m_delegate = delegate; }
     FacebookWrapperDelegate* getDelegate() const { return m_delegate; }
 
+    /// Asks the Android side to open the social network's friend invitation; nothing without a
+    /// platform bridge.
+    void openFriendInvite();
+
   private:
     FacebookWrapper() = default;
     ~FacebookWrapper() override = default;
