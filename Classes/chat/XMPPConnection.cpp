@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kTag = "XMPP";
 // The longest the connection thread waits for input before it looks at the queued work again.
 constexpr int kReceiveWaitMicroseconds = 50'000;
+constexpr auto kRoomRetryDelay = std::chrono::milliseconds(500);
 constexpr auto kRetryDelay = std::chrono::seconds(2);
 constexpr std::size_t kMinimumBoshUrlLength = 8;
 // Warnings and errors of the library, never the stream contents (they carry the login exchange).
@@ -307,6 +308,7 @@ void XMPPConnection::receiveUntilEnd() {
             return;
         }
         for (Command& command : commands) command();
+        retryRoomIfDue();
         if (m_client->recv(kReceiveWaitMicroseconds) != gloox::ConnNoError) return;
     }
 }
@@ -358,6 +360,7 @@ void XMPPConnection::exitRoom() {
     if (!m_room) return;
     m_room->leave(gloox::EmptyString);
     m_room.reset();
+    m_roomRetryAt.reset();
     std::lock_guard lock(m_mutex);
     m_inRoom = false;
     m_roomJid.clear();
@@ -423,8 +426,24 @@ bool XMPPConnection::handleMUCRoomCreation(gloox::MUCRoom* /*room*/) {
     return true;
 }
 
-void XMPPConnection::handleMUCError(gloox::MUCRoom* /*room*/, gloox::StanzaError error) {
+void XMPPConnection::handleMUCError(gloox::MUCRoom* room, gloox::StanzaError error) {
     engine::logPrint(engine::LogPriority::Warn, kTag, "room error %d", static_cast<int>(error));
+    // A room that another player has just created stays locked until its creator confirms it; a
+    // join in that moment is refused as not found, so it is tried again shortly.
+    if (error == gloox::StanzaErrorItemNotFound && room != nullptr && room == m_room.get())
+        m_roomRetryAt = Clock::now() + kRoomRetryDelay;
+}
+
+void XMPPConnection::retryRoomIfDue() {
+    if (!m_roomRetryAt || Clock::now() < *m_roomRetryAt || !m_room) return;
+    m_roomRetryAt.reset();
+    std::string roomJid;
+    {
+        std::lock_guard lock(m_mutex);
+        roomJid = m_roomJid;
+    }
+    m_room.reset();
+    enterRoom(roomJid);
 }
 
 void XMPPConnection::handleLog(gloox::LogLevel level, gloox::LogArea /*area*/, const std::string& message) {

@@ -140,6 +140,8 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     // Room work on the connection thread.
     void enterRoom(const std::string& roomJid);
     void exitRoom();
+    /// Link thread: enters the current room again once a refused join's retry is due.
+    void retryRoomIfDue();
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
@@ -171,6 +173,8 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     Clock::time_point m_nextPing;
     /// Set while a keep-alive ping waits for its answer.
     std::optional<Clock::time_point> m_pingDeadline;
+    /// When a join refused because the room was still locked is tried again.
+    std::optional<Clock::time_point> m_roomRetryAt;
 
     // Main thread only.
     std::function<std::optional<LoginData>()> m_loginDataSource;

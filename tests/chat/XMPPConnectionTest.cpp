@@ -108,10 +108,11 @@ class XMPPConnectionTest : public ::testing::Test {
         EXPECT_FALSE(link->isConnected());
     }
 
-    std::unique_ptr<GlooxPeer> peer(const std::string& user, const std::string& password) {
+    std::unique_ptr<GlooxPeer> peer(const std::string& user, const std::string& password,
+                                    std::chrono::milliseconds roomLockTime = {}) {
         auto p = std::make_unique<GlooxPeer>(
             GlooxPeer::Account{user, password, server->host(), xmppsim::ProsodyFixture::address(),
-                               server->port(), xmppsim::ProsodyFixture::caFile()});
+                               server->port(), xmppsim::ProsodyFixture::caFile(), roomLockTime});
         EXPECT_TRUE(p->connect()) << user;
         return p;
     }
@@ -241,6 +242,16 @@ TEST_F(XMPPConnectionTest, JoinsTable12ThenTable15LeavingTheFirstRoom) {
     EXPECT_EQ(lines[0]->body.text, "new table");
     EXPECT_EQ(lines[0]->body.userId, 7);
     EXPECT_EQ(lines[0]->body.name, "bob");
+}
+
+TEST_F(XMPPConnectionTest, ARoomStillLockedByThePlayerWhoCreatedItIsEnteredOnceOpen) {
+    connectAndWait();
+    auto bob = peer("bob", "bob-pw", 1500ms);
+    ASSERT_TRUE(bob->joinRoom(room(41), "7%bob%1"));
+    joinAndWait(41);
+    ASSERT_TRUE(bob->waitForOccupant([&](const GlooxPeer::Occupant& o) {
+        return o.room == room(41) && o.available && std::regex_match(o.nick, kOwnNick);
+    })) << "the join refused while the room was locked is tried again";
 }
 
 TEST_F(XMPPConnectionTest, ChatLinesTravelBothWaysAndReachTheChatManager) {

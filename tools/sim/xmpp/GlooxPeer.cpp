@@ -89,6 +89,7 @@ void GlooxPeer::run() {
         }
         for (auto& w : work) w();
         retryRooms();
+        confirmRooms();
         if (m_client->recv(kReceiveWaitMicroseconds) != gloox::ConnNoError) {
             fail("lost the chat server");
             break;
@@ -149,6 +150,23 @@ void GlooxPeer::retryRooms() {
         }
     }
     for (const auto& [jid, nick] : due) createRoom(jid, nick);
+}
+
+bool GlooxPeer::handleMUCRoomCreation(gloox::MUCRoom* room) {
+    if (m_account.roomLockTime.count() == 0) return true;
+    for (const auto& [jid, object] : m_roomObjects)
+        if (object.get() == room) m_lockedRooms.emplace_back(jid, Clock::now() + m_account.roomLockTime);
+    return false;
+}
+
+void GlooxPeer::confirmRooms() {
+    const Clock::time_point now = Clock::now();
+    std::erase_if(m_lockedRooms, [this, now](const auto& entry) {
+        if (now < entry.second) return false;
+        const auto it = m_roomObjects.find(entry.first);
+        if (it != m_roomObjects.end()) it->second->acknowledgeInstantRoom();
+        return true;
+    });
 }
 
 void GlooxPeer::sendToRoom(const std::string& roomBareJid, const std::string& text) {

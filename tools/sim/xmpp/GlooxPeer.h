@@ -39,6 +39,9 @@ class GlooxPeer : public gloox::ConnectionListener,
         std::string serverAddress;
         int serverPort = 0;
         std::string caFile;
+        /// How long a room this peer creates stays locked before the peer confirms it; others who
+        /// try to enter meanwhile are refused. Zero confirms at once.
+        std::chrono::milliseconds roomLockTime{0};
     };
     struct Line {
         std::string room;  ///< bare room JID, or empty for a one-to-one message
@@ -96,7 +99,7 @@ class GlooxPeer : public gloox::ConnectionListener,
     void handleMUCParticipantPresence(gloox::MUCRoom* room, const gloox::MUCRoomParticipant participant,
                                       const gloox::Presence& presence) override;
     void handleMUCMessage(gloox::MUCRoom* room, const gloox::Message& message, bool priv) override;
-    bool handleMUCRoomCreation(gloox::MUCRoom*) override { return true; }
+    bool handleMUCRoomCreation(gloox::MUCRoom* room) override;
     void handleMUCSubject(gloox::MUCRoom*, const std::string&, const std::string&) override {}
     void handleMUCInviteDecline(gloox::MUCRoom*, const gloox::JID&, const std::string&) override {}
     void handleMUCError(gloox::MUCRoom* room, gloox::StanzaError error) override;
@@ -116,6 +119,8 @@ class GlooxPeer : public gloox::ConnectionListener,
     void post(std::function<void()> work);
     /// Peer thread: enters the rooms whose retry is due.
     void retryRooms();
+    /// Peer thread: confirms the rooms it created whose lock time is over.
+    void confirmRooms();
     void createRoom(const std::string& roomBareJid, const std::string& nick);
     void fail(const std::string& why);
     [[nodiscard]] bool waitFor(const std::function<bool()>& condition,
@@ -134,6 +139,8 @@ class GlooxPeer : public gloox::ConnectionListener,
     mutable std::condition_variable m_changed;
     std::vector<std::function<void()>> m_work;
     std::map<std::string, Room> m_rooms;
+    /// Peer thread only: rooms created and not yet confirmed, with the time they are.
+    std::vector<std::pair<std::string, Clock::time_point>> m_lockedRooms;
     std::vector<Line> m_lines;
     std::vector<Occupant> m_occupants;
     std::string m_failure;
