@@ -1,10 +1,10 @@
 // Hand evaluation: five- and seven-card evaluations per second over a precomputed array of hands,
-// beside the plain test ranker and a loop that only reads the same array (the memory-bandwidth
+// beside the simulator's independent evaluator and a loop that only reads the same array (the memory-bandwidth
 // floor). Items per second is the figure; compare the rows as ratios.
 #include <benchmark/benchmark.h>
 
-#include "../tests/game/ReferenceRanker.h"
 #include "game/PokerEval.h"
+#include "gamesim/HandRanker.h"
 
 #include <array>
 #include <random>
@@ -75,26 +75,26 @@ void BM_EvalSeven(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.size()));
 }
 
-void BM_ReferenceFive(benchmark::State& state) {
+void BM_IndependentFive(benchmark::State& state) {
     const auto& all = hands<5>().cards;
     for (auto _ : state)
-        for (const auto& hand : all) benchmark::DoNotOptimize(reference::rankKey(hand));
+        for (const auto& hand : all) benchmark::DoNotOptimize(gamesim::HandRanker::rankFive(hand));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.size()));
 }
 
-void BM_ReferenceSeven(benchmark::State& state) {
+void BM_IndependentSeven(benchmark::State& state) {
     const auto& all = hands<7>().cards;
     for (auto _ : state)
-        for (const auto& hand : all) benchmark::DoNotOptimize(reference::rankSeven(hand));
+        for (const auto& hand : all) benchmark::DoNotOptimize(gamesim::HandRanker::bestOfSeven(hand));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.size()));
 }
 
 BENCHMARK(BM_ReadHands<5>);
 BENCHMARK(BM_EvalFive);
-BENCHMARK(BM_ReferenceFive);
+BENCHMARK(BM_IndependentFive);
 BENCHMARK(BM_ReadHands<7>);
 BENCHMARK(BM_EvalSeven);
-BENCHMARK(BM_ReferenceSeven);
+BENCHMARK(BM_IndependentSeven);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-#include "ReferenceRanker.h"
+#include "CardText.h"
+#include "gamesim/HandRanker.h"
 
 #include "game/PokerEval.h"
 
@@ -21,7 +22,7 @@ std::vector<cards::Card> parseCards(const std::string& text) {
     std::vector<cards::Card> result;
     std::istringstream in(text);
     for (std::string word; in >> word;)
-        result.push_back(word == "--" ? cards::kHidden : reference::parseCard(word));
+        result.push_back(word == "--" ? cards::kHidden : cardtext::parseCard(word));
     return result;
 }
 
@@ -89,14 +90,11 @@ TEST(PokerEvalCategories, HandRankAndKeysFollowTheValueTable) {
     EXPECT_STREQ(PokerEval::card_str[12], "_card ace_");
 }
 
-// Every five-card hand against the independent ranker: the values are the 7,462 classes with the
-// standard number of hands per category, in exactly the ranker's order.
-TEST(PokerEvalFiveCards, EveryHandOrdersLikeTheReferenceRanker) {
-    std::array<int, PokerEval::kHandClasses + 1> keyOfValue{};
-    keyOfValue.fill(-1);
+// Every five-card hand against the simulator's evaluator, which is written apart and uses none of
+// these tables: the same class number for each, and the standard number of hands per category.
+TEST(PokerEvalFiveCards, EveryHandHasTheIndependentEvaluatorsClass) {
     std::array<long, 10> perCategory{};
     long mismatches = 0;
-    long invalid = 0;
     std::array<cards::Card, 5> hand{};
     for (hand[0] = 0; hand[0] < 52; ++hand[0])
         for (hand[1] = hand[0] + 1; hand[1] < 52; ++hand[1])
@@ -107,33 +105,18 @@ TEST(PokerEvalFiveCards, EveryHandOrdersLikeTheReferenceRanker) {
                             PokerEval::evaluatorCard(hand[0]), PokerEval::evaluatorCard(hand[1]),
                             PokerEval::evaluatorCard(hand[2]), PokerEval::evaluatorCard(hand[3]),
                             PokerEval::evaluatorCard(hand[4]));
-                        if (value < 1 || value > PokerEval::kHandClasses) {
-                            ++invalid;
-                            continue;
-                        }
-                        const int key = reference::rankKey(hand);
-                        int& known = keyOfValue[static_cast<std::size_t>(value)];
-                        if (known == -1)
-                            known = key;
-                        else if (known != key)
-                            ++mismatches;
-                        ++perCategory[static_cast<std::size_t>(PokerEval::hand_rank(value))];
-                        if (PokerEval::hand_rank(value) != reference::evaluatorCategory(key)) ++mismatches;
+                        if (value != gamesim::HandRanker::rankFive(hand)) ++mismatches;
+                        if (value >= 1 && value <= PokerEval::kHandClasses)
+                            ++perCategory[static_cast<std::size_t>(PokerEval::hand_rank(value))];
                     }
-    EXPECT_EQ(invalid, 0);
     EXPECT_EQ(mismatches, 0);
     const std::array<long, 10> expected{0, 40, 624, 3744, 5108, 10200, 54912, 123552, 1098240, 1302540};
     EXPECT_EQ(perCategory, expected);
-    for (int value = 1; value <= PokerEval::kHandClasses; ++value)
-        ASSERT_NE(keyOfValue[static_cast<std::size_t>(value)], -1) << "no hand has value " << value;
-    for (int value = 1; value < PokerEval::kHandClasses; ++value)
-        ASSERT_GT(keyOfValue[static_cast<std::size_t>(value)],
-                  keyOfValue[static_cast<std::size_t>(value + 1)])
-            << "value " << value << " does not beat value " << value + 1;
 }
 
-// A seeded million seven-card hands: the same best five (the earliest subset on ties) as the ranker.
-TEST(PokerEvalSevenCards, SampleAgreesWithTheReferenceRanker) {
+// A seeded million seven-card hands: the same value and the same best five (the earliest subset on
+// ties) as the independent evaluator.
+TEST(PokerEvalSevenCards, SampleAgreesWithTheIndependentEvaluator) {
     std::mt19937 random(20261228);
     std::array<cards::Card, 52> deck{};
     for (std::size_t i = 0; i < deck.size(); ++i) deck[i] = static_cast<cards::Card>(i);
@@ -149,12 +132,10 @@ TEST(PokerEvalSevenCards, SampleAgreesWithTheReferenceRanker) {
         }
         std::array<int, 5> best{};
         const int value = PokerEval::eval_7hand(seven, best);
-        const reference::SevenResult expected = reference::rankSeven(hand);
+        const gamesim::HandRanker::Best expected = gamesim::HandRanker::bestOfSeven(hand);
         std::array<int, 5> expectedBest{};
-        for (std::size_t i = 0; i < 5; ++i) expectedBest[i] = PokerEval::evaluatorCard(expected.best[i]);
-        if (best != expectedBest || value != PokerEval::eval_5hand(expectedBest) ||
-            PokerEval::hand_rank(value) != reference::evaluatorCategory(expected.key))
-            ++mismatches;
+        for (std::size_t i = 0; i < 5; ++i) expectedBest[i] = PokerEval::evaluatorCard(expected.cards[i]);
+        if (best != expectedBest || value != expected.value) ++mismatches;
     }
     EXPECT_EQ(mismatches, 0);
 }

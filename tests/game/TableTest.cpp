@@ -1,5 +1,5 @@
 #include "FakeTableScreen.h"
-#include "ReferenceRanker.h"
+#include "CardText.h"
 
 #include "frame/GameConfiguration.h"
 #include "frame/SessionValues.h"
@@ -23,7 +23,7 @@ std::vector<cards::Card> cardsOf(const std::string& text) {
     for (std::string word; in >> word;)
         result.push_back(word == "--"   ? cards::kHidden
                          : word == "xx" ? cards::kFaceDown
-                                        : reference::parseCard(word));
+                                        : cardtext::parseCard(word));
     return result;
 }
 
