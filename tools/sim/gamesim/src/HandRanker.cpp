@@ -9,13 +9,15 @@ namespace {
 HandRanker::Reading readCounts(const std::array<int, 13>& counts, bool flush) {
     HandRanker::Reading reading;
     // Rank groups, largest first, then the higher rank first.
-    std::vector<std::pair<int, int>> groups;
+    std::array<std::pair<int, int>, 5> groups{};
+    std::size_t size = 0;
     for (int rank = 12; rank >= 0; --rank)
-        if (counts[static_cast<std::size_t>(rank)] > 0) groups.emplace_back(counts[static_cast<std::size_t>(rank)], rank);
-    std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (std::size_t i = 0; i < groups.size(); ++i) reading.ranks[i] = groups[i].second;
+        if (counts[static_cast<std::size_t>(rank)] > 0) groups[size++] = {counts[static_cast<std::size_t>(rank)], rank};
+    std::stable_sort(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(size),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < size; ++i) reading.ranks[i] = groups[i].second;
 
-    if (groups.size() == 5) {
+    if (size == 5) {
         int top = -1;
         if (groups[0].second - groups[4].second == 4) top = groups[0].second;
         if (groups[0].second == 12 && groups[1].second == 3) top = 3;  // A-2-3-4-5 plays five high
