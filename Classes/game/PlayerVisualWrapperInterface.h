@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+namespace engine {
+class Sprite;
+}
 class BasePlayer;
+class FlipCard;
 
 /// What the game logic asks of a seat's visual on the table screen. The table screen's seat visual
 /// implements it; the game layer cannot include the table layer.
@@ -29,6 +34,16 @@ class PlayerVisualWrapperInterface {
     /// The chips the visual shows, which it counts up or down to.
     virtual std::uint64_t getMoneyValue() const = 0;
     virtual void setMoneyValue(std::uint64_t money) = 0;
+    /// The name to show (an action word in place of the player's name); a winner shows "_winner_".
+    virtual void setName(const std::string& text) = 0;
+    virtual bool getShowWinner() const = 0;
+    virtual void setShowWinner(bool showWinner) = 0;
+    /// The small face-down cards of a player in the hand; null when the seat has none.
+    virtual engine::Sprite* getSpriteCardLeftMini() const = 0;
+    virtual engine::Sprite* getSpriteCardRightMini() const = 0;
+    /// The two cards shown face up at the seat; null when none.
+    virtual FlipCard* getFlipCardLeft() const = 0;
+    virtual FlipCard* getFlipCardRight() const = 0;
 
   protected:
     ~PlayerVisualWrapperInterface() = default;

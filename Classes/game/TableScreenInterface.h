@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace engine {
 class Node;
 }
 class GameEventHandler;
 class PlayerVisualWrapperInterface;
+class TableScreenAnimationManagerInterface;
 
 /// What the game logic asks of the table screen. The table screen implements it next to the screen
 /// base; `Table::getTableScreen` finds it on the current screen.
@@ -31,6 +33,19 @@ class TableScreenInterface {
     virtual engine::Node* getSprite_rebuy() = 0;
     /// A new action-buttons listener whose one reference passes to the caller; may be null.
     virtual GameEventHandler* createTableButtonsStateEventHandler() = 0;
+    /// A new animation manager for this screen whose one reference passes to the caller; may be null.
+    virtual TableScreenAnimationManagerInterface* createAnimationManager() = 0;
+
+    /// The info line under the table (the user's current hand); written on the next frame.
+    virtual void setDynamicText(const std::string& text) = 0;
+    /// The pot label shows the table model's pot.
+    virtual void updatePot() = 0;
+    /// No side pots counted and none shown.
+    virtual void resetSidePots() = 0;
+    /// Folds the raise panel in when it is out.
+    virtual void cancelRaiseSlider() = 0;
+    /// Dims the face-up cards of every occupied seat and the board cards at once.
+    virtual void fadeOutCards() = 0;
 
   protected:
     ~TableScreenInterface() = default;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "RecordingAnimationManager.h"
 #include "RecordingGameEventHandler.h"
 
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 #include "frame/ZelvaroScreenInterface.h"
 #include "game/BasePlayer.h"
+#include "game/FlipCard.h"
 #include "game/PlayerVisualWrapperInterface.h"
+#include "game/TableScreenAnimationManagerInterface.h"
 #include "game/TableScreenInterface.h"
 
 #include <array>
@@ -15,7 +19,8 @@
 
 namespace zelvaro::test {
 
-/// A seat visual that writes what it is asked to a shared log as "seat<key> <call>".
+/// A seat visual that writes what it is asked to a shared log as "seat<key> <call>". Its two mini
+/// cards are sprites of its own (shown); it has face-up cards only when a test gives it some.
 class RecordingSeatVisual : public PlayerVisualWrapperInterface {
   public:
     RecordingSeatVisual() = default;
@@ -23,6 +28,7 @@ class RecordingSeatVisual : public PlayerVisualWrapperInterface {
         m_key = key;
         m_log = log;
     }
+    int key() const { return m_key; }
     BasePlayer* getPlayer() const override { return linked; }
     void setMoney(std::uint64_t money) override { record("money " + std::to_string(money)); }
     void setBet(std::uint64_t bet) override { record("bet " + std::to_string(bet)); }
@@ -47,18 +53,45 @@ class RecordingSeatVisual : public PlayerVisualWrapperInterface {
         record("moneyValue " + std::to_string(money));
     }
 
+    void setName(const std::string& text) override {
+        name = text;
+        record("name " + text);
+    }
+    bool getShowWinner() const override { return showWinner; }
+    void setShowWinner(bool value) override {
+        showWinner = value;
+        record(value ? "showWinner true" : "showWinner false");
+    }
+    engine::Sprite* getSpriteCardLeftMini() const override { return miniLeft.get(); }
+    engine::Sprite* getSpriteCardRightMini() const override { return miniRight.get(); }
+    FlipCard* getFlipCardLeft() const override { return flipCardLeft.get(); }
+    FlipCard* getFlipCardRight() const override { return flipCardRight.get(); }
+
     std::uint64_t moneyValue = 0;
+    std::string name;
+    bool showWinner = false;
+    engine::RefPtr<engine::Sprite> miniLeft = ownSprite();
+    engine::RefPtr<engine::Sprite> miniRight = ownSprite();
+    engine::RefPtr<FlipCard> flipCardLeft;
+    engine::RefPtr<FlipCard> flipCardRight;
 
     BasePlayer* linked = nullptr;
 
   private:
+    // Owned outright, not autoreleased: single-frame tests never drain the pool.
+    static engine::RefPtr<engine::Sprite> ownSprite() {
+        auto sprite = engine::RefPtr<engine::Sprite>::adopt(new engine::Sprite());
+        [[maybe_unused]] const bool ready = sprite->init();
+        return sprite;
+    }
     void record(const std::string& text) { m_log->push_back("seat" + std::to_string(m_key) + " " + text); }
     int m_key = 0;
     std::vector<std::string>* m_log = nullptr;
 };
 
-/// A table screen with nine recording seat visuals (keys 0..8, none linked) and a recording
-/// action-buttons listener ("buttons"). Everything goes to `log` in call order.
+/// A table screen with nine recording seat visuals (keys 0..8, none linked), a recording
+/// action-buttons listener ("buttons") and a recording animation manager ("anim"). Everything goes
+/// to `log` in call order.
 class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterface {
   public:
     FakeTableScreen() {
@@ -94,6 +127,11 @@ class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterfa
     void hideWaitForNextHandPopup() override { log.push_back("waitPopup hidden"); }
     void updateHandID(std::uint32_t handId) override { log.push_back("handId " + std::to_string(handId)); }
     void setPotVisibility(bool visible) override { log.push_back(visible ? "pot shown" : "pot hidden"); }
+    void setDynamicText(const std::string& text) override { log.push_back("dynamicText " + text); }
+    void updatePot() override { log.push_back("updatePot"); }
+    void resetSidePots() override { log.push_back("resetSidePots"); }
+    void cancelRaiseSlider() override { log.push_back("cancelRaiseSlider"); }
+    void fadeOutCards() override { log.push_back("fadeOutCards"); }
     engine::Node* getSprite_rebuy() override { return rebuySprite.get(); }
 
     /// Starts faded; 67 makes it opaque.
@@ -104,6 +142,21 @@ class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterfa
         lastButtonsListener = handler;
         return handler;
     }
+    TableScreenAnimationManagerInterface* createAnimationManager() override {
+        if (!makeAnimationManager) return nullptr;
+        auto* manager = new RecordingAnimationManager(
+            &log, [this](const PlayerVisualWrapperInterface* v) { return visualName(v); });
+        lastAnimationManager = manager;
+        return manager;
+    }
+
+    /// "seat<key>" for one of the nine visuals, "none" for null, "other" for any other visual.
+    std::string visualName(const PlayerVisualWrapperInterface* visual) const {
+        if (!visual) return "none";
+        for (const RecordingSeatVisual& seat : seats)
+            if (&seat == visual) return "seat" + std::to_string(seat.key());
+        return "other";
+    }
 
     /// Links seat visual `key` to the record.
     void link(int key, BasePlayer* player) { seats[static_cast<std::size_t>(key)].linked = player; }
@@ -112,6 +165,9 @@ class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterfa
     std::array<RecordingSeatVisual, 9> seats;
     bool makeButtonsListener = true;
     GameEventHandler* lastButtonsListener = nullptr;
+    bool makeAnimationManager = true;
+    /// The manager last made; the game logic's screen listener holds its one reference.
+    RecordingAnimationManager* lastAnimationManager = nullptr;
 
   private:
     // Owned outright, not autoreleased: single-frame tests never drain the pool.
