@@ -2,8 +2,14 @@
 
 #include "game/GameEventHandler.h"
 #include "game/GameLogicPacketHandler.h"
+#include "game/SoundEventHandler.h"
+#include "game/TCPEventHandler.h"
 #include "game/Table.h"
+#include "game/TableEventHandler.h"
+#include "game/TableScreenAnimationManagerInterface.h"
 #include "game/TableScreenInterface.h"
+#include "game/UIEventHandler.h"
+#include "game/VibrationEventHandler.h"
 #include "net/TCPCommunication.h"
 
 GameLogic::GameLogic() : m_packetHandler(new GameLogicPacketHandler(this)) {}
@@ -17,19 +23,44 @@ bool GameLogic::initWithTableScreen(TableScreenInterface* screen) {
     m_gameState = gameState::Idle;
     scheduleUpdate();
     m_entryActionDone = false;
-    if (screen)
-        if (GameEventHandler* buttons = screen->createTableButtonsStateEventHandler())
-            m_handlers.push_back(buttons);
+    addEventHandlers(screen);
     m_packetHandler->registerWatchingPackets();
     m_tableScreen = screen;
     return true;
+}
+
+// In the order they hear every event: the table model is brought up to date after the action buttons
+// have seen the old values and before the screen listener reads the new ones.
+void GameLogic::addEventHandlers(TableScreenInterface* screen) {
+    m_handlers.push_back(new SoundEventHandler());
+    m_handlers.push_back(new TCPEventHandler());
+    m_handlers.push_back(new VibrationEventHandler());
+    if (screen)
+        if (GameEventHandler* buttons = screen->createTableButtonsStateEventHandler())
+            m_handlers.push_back(buttons);
+    m_handlers.push_back(new TableEventHandler());
+    TableScreenAnimationManagerInterface* manager = screen ? screen->createAnimationManager() : nullptr;
+    m_handlers.push_back(UIEventHandler::createWithAnimationManager(manager));
+    if (manager) manager->release();  // the screen listener keeps its own reference
+}
+
+UIEventHandler* GameLogic::getUIEventHandler() const {
+    for (GameEventHandler* handler : m_handlers)
+        if (auto* screenListener = dynamic_cast<UIEventHandler*>(handler)) return screenListener;
+    return nullptr;
 }
 
 void GameLogic::removeEventHandler() {
     // Emptied first, so that a listener released here cannot be told of anything any more.
     std::vector<GameEventHandler*> handlers;
     handlers.swap(m_handlers);
-    for (GameEventHandler* handler : handlers) handler->release();
+    for (GameEventHandler* handler : handlers) {
+        // The scheduler's own reference would otherwise keep the screen listener and its manager
+        // alive and playing after the screen has gone.
+        if (auto* screenListener = dynamic_cast<UIEventHandler*>(handler))
+            screenListener->stopScheduledUpdate();
+        handler->release();
+    }
     unscheduleUpdate();
     m_packetHandler->unregisterWatchingPackets();
     m_tableScreen = nullptr;

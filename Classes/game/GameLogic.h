@@ -17,6 +17,7 @@ class BasePlayer;
 class GameEventHandler;
 class GameLogicPacketHandler;
 class TableScreenInterface;
+class UIEventHandler;
 
 /// The controller of the table in play: the hand's stage, the last table notice and the local
 /// player's state, whose entry action runs on the frame after it is set; the local player's actions
@@ -27,9 +28,12 @@ class GameLogic : public engine::Node {
     ENGINE_CREATE_FUNC(GameLogic);
     ~GameLogic() override;
 
-    /// Resets the game state silently, starts the per-frame update and takes the screen's listeners.
+    /// Resets the game state silently, starts the per-frame update and makes the listeners: sound,
+    /// server, vibration, the screen's action buttons (left out when the screen makes none), table
+    /// model, and the screen listener around the screen's animation manager (which may be none).
     bool initWithTableScreen(TableScreenInterface* screen);
-    /// Gives up every listener, stops the per-frame update and forgets the screen.
+    /// Gives up every listener (the screen listener's per-frame update ends first), stops the
+    /// per-frame update and forgets the screen.
     void removeEventHandler();
 
     std::uint32_t getGameState() const { return m_gameState; }
@@ -78,6 +82,8 @@ class GameLogic : public engine::Node {
     TableScreenInterface* getReferencedTableScreen() const { return m_tableScreen; }
     GameLogicPacketHandler* getPacketHandler() const { return m_packetHandler; }
     const std::vector<GameEventHandler*>& getEventHandlers() const { return m_handlers; }
+    /// The first listener that is the screen listener; null without listeners.
+    UIEventHandler* getUIEventHandler() const;
 
     GameLogic();
 
@@ -85,6 +91,7 @@ class GameLogic : public engine::Node {
     template <class Event>
     void notify(const Event& event);
     void runEntryAction();
+    void addEventHandlers(TableScreenInterface* screen);
 
     GameLogicPacketHandler* m_packetHandler;  // owned, for the life of the game logic
     std::uint32_t m_gameState = gameState::Idle;

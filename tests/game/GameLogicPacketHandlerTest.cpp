@@ -119,8 +119,8 @@ class PlayerChips : public PacketHandlerTest, public ::testing::WithParamInterfa
 // The seat starts with money 1000 and bet 100.
 TEST_P(PlayerChips, RaiseTheDifferenceLiveAndAlwaysStoreTheValues) {
     const ChipsCase& c = GetParam();
+    enterState(c.state);  // the table-model listener moves the bets into the pot
     table()->getPlayerAtSeat(4)->bet = 100;
-    enterState(c.state);
     screen.link(2, table()->getPlayerAtSeat(4));
     table()->batchMode = c.batch;
     auto* p = makePacket<packetType::PlayerChips>();
@@ -318,8 +318,10 @@ TEST_F(PacketHandlerTest, StartDealsInTheListedSeatedPlayers) {
     zelvaro::test::runFrame();
     EXPECT_EQ(screen.log,
               (std::vector<std::string>{"seat0 updateVisual", "seat1 updateVisual", "seat0 updateVisual",
-                                        "seat0 removeFlipCards", "buttons gameState 1", "handId 4242",
-                                        "waitPopup hidden"}));
+                                        "seat0 removeFlipCards", "buttons gameState 1", "pot shown",
+                                        "resetSidePots", "seat0 name ", "seat0 moneyValue 0",
+                                        "seat0 updateVisual", "seat1 name ", "seat1 moneyValue 1000",
+                                        "seat1 updateVisual", "handId 4242", "waitPopup hidden"}));
     EXPECT_FALSE(table()->getPlayerAtSeat(1)->outOfHand);
     EXPECT_TRUE(table()->getPlayerAtSeat(4)->outOfHand);
     EXPECT_TRUE(table()->getPlayerAtSeat(0)->outOfHand) << "serial 0 deals in no empty seat";

@@ -4,7 +4,12 @@
 #include "frame/GameConfiguration.h"
 #include "frame/SessionValues.h"
 #include "game/GameLogic.h"
+#include "game/SoundEventHandler.h"
+#include "game/TCPEventHandler.h"
 #include "game/Table.h"
+#include "game/TableEventHandler.h"
+#include "game/UIEventHandler.h"
+#include "game/VibrationEventHandler.h"
 #include "net/TCPWriter.h"
 
 #include <gtest/gtest.h>
@@ -47,26 +52,64 @@ class GameLogicTest : public ::testing::Test {
         logic->rearmEntryAction();
     }
 
+    // What the action-buttons listener was told, without its tag.
+    std::vector<std::string> buttonLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : screen.log)
+            if (line.rfind("buttons ", 0) == 0) lines.push_back(line.substr(8));
+        return lines;
+    }
+
     FakeTableScreen screen;
     GameLogic* logic = nullptr;
 };
+
+// The listener kinds in list order, as short names.
+std::vector<std::string> kindsOf(const std::vector<GameEventHandler*>& handlers) {
+    std::vector<std::string> kinds;
+    for (GameEventHandler* h : handlers) {
+        if (dynamic_cast<SoundEventHandler*>(h))
+            kinds.emplace_back("sound");
+        else if (dynamic_cast<TCPEventHandler*>(h))
+            kinds.emplace_back("server");
+        else if (dynamic_cast<VibrationEventHandler*>(h))
+            kinds.emplace_back("vibration");
+        else if (dynamic_cast<zelvaro::test::RecordingGameEventHandler*>(h))
+            kinds.emplace_back("buttons");
+        else if (dynamic_cast<TableEventHandler*>(h))
+            kinds.emplace_back("table");
+        else if (dynamic_cast<UIEventHandler*>(h))
+            kinds.emplace_back("screen");
+        else
+            kinds.emplace_back("?");
+    }
+    return kinds;
+}
 
 TEST_F(GameLogicTest, InitResetsTheGameStateSilentlyAndTakesTheScreensListener) {
     logic->setGameState(gameState::Flop);
     ASSERT_TRUE(logic->initWithTableScreen(&screen));
     EXPECT_EQ(logic->getGameState(), gameState::Idle);
     EXPECT_EQ(logic->getReferencedTableScreen(), &screen);
-    ASSERT_EQ(logic->getEventHandlers().size(), 1u);
+    EXPECT_EQ(kindsOf(logic->getEventHandlers()),
+              (std::vector<std::string>{"sound", "server", "vibration", "buttons", "table", "screen"}));
+    ASSERT_NE(logic->getUIEventHandler(), nullptr);
+    EXPECT_EQ(logic->getUIEventHandler()->getAnimationManager(), screen.lastAnimationManager);
+    EXPECT_EQ(screen.lastAnimationManager->getReferenceCount(), 1u) << "the screen listener's one reference";
     EXPECT_TRUE(screen.log.empty());
     logic->setGameState(gameState::PreFlop);
     logic->setGameStateInformation(gameStateInformation::ShuttingDown);
-    EXPECT_EQ(screen.log, (std::vector<std::string>{"buttons gameState 5", "buttons information 2"}));
+    EXPECT_EQ(buttonLines(), (std::vector<std::string>{"gameState 5", "information 2"}));
     EXPECT_EQ(logic->getGameStateInformation(), gameStateInformation::ShuttingDown);
 
     logic->removeEventHandler();
     screen.makeButtonsListener = false;
+    screen.makeAnimationManager = false;
     ASSERT_TRUE(logic->initWithTableScreen(&screen));
-    EXPECT_TRUE(logic->getEventHandlers().empty()) << "a null listener is left out";
+    EXPECT_EQ(kindsOf(logic->getEventHandlers()),
+              (std::vector<std::string>{"sound", "server", "vibration", "table", "screen"}))
+        << "a null listener is left out";
+    EXPECT_EQ(logic->getUIEventHandler()->getAnimationManager(), nullptr);
 }
 
 struct EntryCase {
@@ -148,7 +191,7 @@ TEST_F(GameLogicTest, EventsReachTheListenersWithTheirArguments) {
     for (const auto& [raise, expected] : events) {
         screen.log.clear();
         raise();
-        EXPECT_EQ(screen.log, (std::vector<std::string>{"buttons " + expected}));
+        EXPECT_EQ(buttonLines(), (std::vector<std::string>{expected}));
     }
 }
 

@@ -48,6 +48,7 @@ class PacketHandlerTest : public ::testing::Test {
         table()->getPlayerAtSeat(4)->bet = 0;
         SessionValues::sharedSessionValues()->userId = kUser;
         SessionValues::sharedSessionValues()->seatIndex = Table::kNoSeat;
+        screen.makeAnimationManager = false;  // the screen listener plays nothing; its own tests cover it
         ASSERT_TRUE(logic->initWithTableScreen(&screen));
         zelvaro::test::runFrame();
         screen.log.clear();
