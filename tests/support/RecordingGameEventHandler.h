@@ -3,6 +3,7 @@
 #include "game/BasePlayer.h"
 #include "game/GameEventHandler.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,15 @@ class RecordingGameEventHandler : public GameEventHandler {
     void localPlayerSitsOutDueToidle() override { record("sitsOutIdle"); }
     void localPlayersTimerGoesRed() override { record("timerRed"); }
 
+    /// Called after each record, so a test can read the model as this listener sees it.
+    std::function<void(const std::string& line)> onRecord;
+
   private:
     static std::string seatOf(const BasePlayer* p) { return p ? std::to_string(p->seatIndex) : "none"; }
-    void record(const std::string& text) { m_log->push_back(m_tag + " " + text); }
+    void record(const std::string& text) {
+        m_log->push_back(m_tag + " " + text);
+        if (onRecord) onRecord(m_log->back());
+    }
 
     std::string m_tag;
     std::vector<std::string>* m_log;
