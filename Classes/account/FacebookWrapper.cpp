@@ -13,7 +13,21 @@ void FacebookWrapper::setAccessToken(const std::string& token) {
     if (m_delegate != nullptr) m_delegate->onSetAccessToken(m_accessToken);
 }
 
+namespace {
+Zelvaro::GameCallback* bridge() {
+    return Zelvaro::GameConfiguration::sharedGameConfiguration()->getGameCallback();
+}
+}  // namespace
+
+void FacebookWrapper::doLogin(bool showDialog) {
+    if (Zelvaro::GameCallback* callback = bridge()) callback->doFacebookLogin(showDialog);
+}
+
+void FacebookWrapper::doLogout() {
+    if (Zelvaro::GameCallback* callback = bridge()) callback->doFacebookLogout();
+    setAccessToken("");
+}
+
 void FacebookWrapper::openFriendInvite() {
-    if (Zelvaro::GameCallback* bridge = Zelvaro::GameConfiguration::sharedGameConfiguration()->getGameCallback())
-        bridge->doFacebookFriendInvite();
+    if (Zelvaro::GameCallback* callback = bridge()) callback->doFacebookFriendInvite();
 }

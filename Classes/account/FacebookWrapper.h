@@ -20,6 +20,16 @@ class FacebookWrapper : public engine::Ref {
     void setDelegate(FacebookWrapperDelegate* delegate) { m_delegate = delegate; }
     FacebookWrapperDelegate* getDelegate() const { return m_delegate; }
 
+    /// Whether a non-empty token is stored.
+    bool userLoggedIn() const { return !m_accessToken.empty(); }
+
+    /// Asks the Android side for a social-network login: silently (false) or with its login dialog
+    /// (true). Nothing without a platform bridge.
+    void doLogin(bool showDialog);
+    /// Asks the Android side to log out of the social network, then stores an empty token (the
+    /// delegate, if any, is told).
+    void doLogout();
+
     /// Asks the Android side to open the social network's friend invitation; nothing without a
     /// platform bridge.
     void openFriendInvite();

@@ -441,3 +441,57 @@ TEST_F(RestTransportNetTest, TheCookieJarIsOwnerOnlyWhateverTheUmask) {
 }
 
 }  // namespace
+
+TEST_F(RestTransportNetTest, RequestsBeforeALoginAndARegisteredAccount) {
+    collect(postType::RegisterUser);
+    collect(postType::RegisterGuest);
+    collect(postType::LostPassword);
+    collect(postType::Login);
+    collect(getType::FacebookLogin);
+    collect(getType::UserStats);
+    struct Case {
+        const char* session;
+    };
+    for (const Case c : {Case{""}, Case{"no-such-session"}}) {
+        SCOPED_TRACE(c.session);
+        SessionValues::sharedSessionValues()->sessionKey = c.session;
+        collector->results.clear();
+        client->sendLogout();
+        client->sendRegisterGuest("female");
+        client->sendLostPassword("alice@example.com");
+        client->sendFacebookLogin("fb-token_1");
+        drain();
+        ASSERT_EQ(collector->results.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(succeeded(collector->results[i].get())) << i;
+    }
+
+    SessionValues::sharedSessionValues()->sessionKey.clear();
+    collector->results.clear();
+    client->sendRegisterUser("dana", "dana@example.com", "female", "", "", "", "", "1999-09-09", "dana-pass");
+    client->sendRegisterUser("alice", "alice@example.com", "female", "", "", "", "", "", "x");
+    client->sendRegisterUser("none", "", "male", "", "", "", "", "", "x");
+    client->sendRegisterUser("none", "nobody@example.com", "male", "", "", "", "", "", "");
+    client->sendLogin("dana@example.com", "dana-pass", false);
+    drain();
+    ASSERT_EQ(collector->results.size(), 5u);
+    EXPECT_TRUE(result<RestStatusObject>(0)->success);
+    EXPECT_FALSE(result<RestStatusObject>(1)->success);
+    EXPECT_EQ(result<RestStatusObject>(1)->error.code, 404);
+    EXPECT_FALSE(result<RestStatusObject>(1)->error.message.empty());
+    EXPECT_EQ(result<RestStatusObject>(2)->error.code, 400);
+    EXPECT_EQ(result<RestStatusObject>(3)->error.code, 400);
+    auto* login = result<RestAuthToken>(4);
+    ASSERT_TRUE(login->success);
+    EXPECT_GT(login->token.user_id, 0);
+    EXPECT_FALSE(login->token.session_id.empty());
+
+    // The new account is served like a seeded one.
+    SessionValues::sharedSessionValues()->sessionKey = login->token.session_id;
+    collector->results.clear();
+    client->getStats(login->token.user_id);
+    client->getFriends();
+    drain();
+    ASSERT_EQ(collector->results.size(), 1u);
+    EXPECT_TRUE(result<RestUserStats>(0)->success);
+    EXPECT_TRUE(SessionValues::sharedSessionValues()->friends.empty());
+}

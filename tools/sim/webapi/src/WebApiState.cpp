@@ -73,6 +73,12 @@ bool WebApiState::isPublicRoute(const std::string& route) {
     return base == "user/info" || base == "user/level" || base == "user/login";
 }
 
+bool WebApiState::isPreLoginRoute(const std::string& route) {
+    const std::string base = splitRoute(route).first;
+    return base == "user/logout" || base == "user/register" || base == "user/registerGuest" ||
+           base == "user/lostPassword" || route.rfind("user/facebookMobileLogin/accessToken/", 0) == 0;
+}
+
 json::value& WebApiState::userSection(const char* section, int userId) {
     json::value& all = m_data[section];
     if (!all.is_object()) all = json::object{};
@@ -94,14 +100,56 @@ WebApiReply WebApiState::tokenReply(const json::object& account) {
     return jsonReply(200, token);
 }
 
+WebApiReply WebApiState::registerAccount(const json::object* fields) {
+    if (!fields) return error(400, "bad request body");
+    const auto text = [fields](const char* key) {
+        const auto* v = member(*fields, key);
+        return v && v->is_string() ? std::string(v->as_string()) : std::string();
+    };
+    const std::string email = text("email");
+    const std::string password = text("password");
+    if (email.empty() || password.empty()) return error(400, "e-mail address and password are required");
+    json::value& accounts = m_data["accounts"];
+    if (!accounts.is_array()) accounts = json::array{};
+    for (const auto& a : accounts.as_array())
+        if (a.is_object() && a.as_object().if_contains("email") && a.as_object().at("email") == email.c_str())
+            return error(404, "This e-mail address is already registered");
+    const int newId = m_nextUserId++;
+    const std::string id = std::to_string(newId);
+    accounts.as_array().push_back(
+        json::object{{"email", email},
+                     {"password", password},
+                     {"user_id", newId},
+                     {"auth_key", "auth-" + id + "-" + std::to_string(m_nextSession)},
+                     {"session_id", "session-" + id + "-" + std::to_string(m_nextSession)},
+                     {"welcome_text", ""}});
+    ++m_nextSession;
+    userSection("users", newId) = json::object{{"id", newId},        {"username", text("username")},
+                                               {"sex", text("sex")}, {"birthday", text("birthday")},
+                                               {"chips", "1000"},    {"chips_wf", 1000},
+                                               {"diamonds", 0}};
+    json::object stats{{"user_id", newId}, {"hand_best", json::array{}}};
+    for (const char* key : {"hand_played", "hand_won", "hand_best_value", "biggest_pot", "highest_money"})
+        stats[key] = 0;
+    userSection("stats", newId) = stats;
+    userSection("friends", newId) = json::array{};
+    userSection("pendingFriends", newId) = json::object{
+        {"relationsIn", json::array{}}, {"relationsOut", json::array{}}, {"invites", json::array{}}};
+    userSection("missions", newId) = json::array{};
+    userSection("rewards", newId) = json::array{};
+    return ok();
+}
+
 WebApiReply WebApiState::handle(const std::string& method, const std::string& route,
                                 const std::string* sessionId, const std::string& body) {
     std::lock_guard lock(m_mutex);
     int userId = 0;
     if (!isPublicRoute(route)) {
         auto it = sessionId ? m_sessions.find(*sessionId) : m_sessions.end();
-        if (it == m_sessions.end()) return error(401, "invalid session");
-        userId = it->second;
+        if (it != m_sessions.end())
+            userId = it->second;
+        else if (!sessionId || !isPreLoginRoute(route))
+            return error(401, "invalid session");
     }
     try {
         return handleLocked(method, route, userId, body);
@@ -204,6 +252,7 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
             }
         return error(401, "wrong e-mail or password");
     }
+    if (base == "user/register") return registerAccount(fields);
     if (base == "user/registerGuest") {
         const int newId = m_nextUserId++;
         const std::string session = "guest-session-" + std::to_string(m_nextSession++);
@@ -250,11 +299,11 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
         if (!request.is_array() && !fields) return error(400, "bad request body");
         return ok();
     }
-    static const char* plain[] = {
-        "user/sendChips",    "user/giveItem",     "user/giveItemToTable", "user/reportAbuse",
-        "user/register",     "user/convert",      "user/lostPassword",    "user/requestFriend",
-        "user/acceptFriend", "user/rejectFriend", "user/deleteFriend",    "challenge/joinTable",
-        "shop/avatar",       "user/removeInvite", "user/resendInvite",    "user/updatePushTags"};
+    static const char* plain[] = {"user/sendChips",     "user/giveItem",       "user/giveItemToTable",
+                                  "user/reportAbuse",   "user/convert",        "user/lostPassword",
+                                  "user/requestFriend", "user/acceptFriend",   "user/rejectFriend",
+                                  "user/deleteFriend",  "challenge/joinTable", "shop/avatar",
+                                  "user/removeInvite",  "user/resendInvite",   "user/updatePushTags"};
     for (const char* name : plain) {
         if (base != name) continue;
         const bool emptyBody = base == "user/removeInvite" || base == "user/resendInvite";

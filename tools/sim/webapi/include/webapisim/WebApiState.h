@@ -34,11 +34,16 @@ class WebApiState {
 
     /// Whether a route is answered without a session ("user/info", "user/level", "user/login").
     static bool isPublicRoute(const std::string& route);
+    /// Whether a route is also answered with an empty or unknown session id: the requests a client
+    /// sends before it has logged in (logout, registrations, lost password, social-network login).
+    static bool isPreLoginRoute(const std::string& route);
 
   private:
     WebApiReply handleLocked(const std::string& method, const std::string& route, int userId,
                              const std::string& body);
     WebApiReply tokenReply(const boost::json::object& account);
+    /// "user/register": a new account with its user record, empty statistics and lists.
+    WebApiReply registerAccount(const boost::json::object* fields);
     boost::json::value& userSection(const char* section, int userId);
 
     mutable std::mutex m_mutex;
