@@ -1,5 +1,6 @@
 #include "PlatformEntryReceiver.h"
 
+#include "account/FacebookWrapper.h"
 #include "engine/InstantActions.h"
 #include "engine/Node.h"
 #include "frame/GameConfiguration.h"
@@ -47,6 +48,14 @@ void PlatformEntryReceiver::handleDatePickerUpdate(int a, int b, int c) {
 void PlatformEntryReceiver::onDeviceRegistered(const std::string& deviceToken) {
     SessionValues::sharedSessionValues()->pushDeviceToken = deviceToken;
     (void)RestCommunication::sharedRestCommunication()->sendUpdatePushTags();
+}
+
+void PlatformEntryReceiver::handleFacebookLogin(const std::string& accessToken) {
+    FacebookWrapper::sharedFacebookWrapper()->handleFacebookLogin(accessToken);
+}
+
+void PlatformEntryReceiver::handleFacebookMessage(const std::string& title, const std::string& text) {
+    FacebookWrapper::sharedFacebookWrapper()->displayMessagePopup(title, text, "Ok");
 }
 
 }  // namespace Zelvaro

@@ -7,8 +7,8 @@ namespace Zelvaro {
 /// The app's receiver of the JNI entries, on the main thread at the frame after their delivery:
 /// error messages go to the current screen as a message box, deep links to the global
 /// configuration, a picked date to the current screen through the platform bridge, and the push
-/// device token to the session and the web API. The social-login, social-message and chat-text
-/// entries are taken by the subsystems that own them.
+/// device token to the session and the web API, the social login and its messages to the
+/// social-network wrapper. The chat-text entry is taken by the subsystem that owns it.
 class PlatformEntryReceiver : public PlatformEntryHandler {
   public:
     /// The one receiver, made on first use and kept until the process ends.
@@ -24,6 +24,10 @@ class PlatformEntryReceiver : public PlatformEntryHandler {
     void handleDatePickerUpdate(int a, int b, int c) override;
     /// Stores the token in the session and sends the push tags.
     void onDeviceRegistered(const std::string& deviceToken) override;
+    /// The wrapper's login step: the token stored, and a login started with it.
+    void handleFacebookLogin(const std::string& accessToken) override;
+    /// The wrapper's message box, with the texts as given and the button "Ok".
+    void handleFacebookMessage(const std::string& title, const std::string& text) override;
 };
 
 }  // namespace Zelvaro

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "account/FacebookWrapperDelegate.h"
 #include "engine/Ref.h"
 
+namespace engine {
+class Node;
+}
+struct SFacebookMessage;
+
 /// The library's side of the social-network account: the access token the Android side reports
-/// and the one listener told when it is set. One process-wide instance. Main thread.
+/// and the one listener told when it is set; the logins, logout and friend invitation it asks the
+/// Android side for, and the messages the Android side sends. One process-wide instance. Main thread.
 class FacebookWrapper : public engine::Ref {
   public:
     /// Created on first use; lives until the process ends.
@@ -33,6 +40,17 @@ class FacebookWrapper : public engine::Ref {
     /// Asks the Android side to open the social network's friend invitation; nothing without a
     /// platform bridge.
     void openFriendInvite();
+
+    /// Queues a message box with the texts exactly as given (not looked up), shown on the current
+    /// screen at the next step of the main-thread queue. Main thread.
+    void displayMessagePopup(const std::string& title, const std::string& text, const std::string& button);
+    /// Main thread: shows the message on the current screen (nothing without one).
+    void internalDisplayMessagePopup(engine::Node* node, std::unique_ptr<SFacebookMessage> message);
+
+    /// Main thread, for the Android side's login entry: stores the token and, unless the delegate
+    /// already started a login with it, starts one on a sequencer of its own. An empty token starts
+    /// none (it would only log out and clear the stored keys).
+    void handleFacebookLogin(const std::string& token);
 
   private:
     FacebookWrapper() = default;

@@ -59,10 +59,22 @@ class SharedLoginHelper : public engine::Ref {
     void handleFetchFriends(RestStatusObject* result);
     void handleFetchPendingFriends(RestStatusObject* result);
 
+    /// Whether the next login is the guest popup's: the session's guest flag is set from it on
+    /// success. False after construction.
+    void setGuestLogin(bool guest) { m_guest = guest; }
+
     /// The `LoginFetchStep` bits of the running sequence.
     std::uint32_t getFetchProgress() const { return m_fetchProgress; }
     /// Set once the switch to the lobby is scheduled.
     bool isGoingToLobby() const { return m_goingToLobby; }
+    /// The serial of the running sequence's login request; 0 before one is sent.
+    std::uint64_t getLoginSerial() const { return m_loginSerial; }
+    /// Whether the running sequence is a social login with that token.
+    bool isSocialLoginWith(const std::string& accessToken) const {
+        return m_running && m_social && m_accessToken == accessToken;
+    }
+    /// The sequence that runs now, if any.
+    static SharedLoginHelper* getRunningSequence();
     /// Whether a sequence is under way (from its start until it ends one way or another).
     bool isRunning() const { return m_running; }
 
@@ -76,7 +88,26 @@ class SharedLoginHelper : public engine::Ref {
     void internalGoToLobby();
 
   private:
+    /// The common start of both ways in: abandons another running sequence, holds this one,
+    /// observes the reply kind, queues the logout and clears the stored session keys.
+    void beginSequence(bool social);
+    /// Ends the sequence: leaves every observer list and lets go of the hold.
+    void endSequence();
+    void handleLoginReply(RestAuthToken* result);
+    /// Sets the step's bit for a fetch reply of its own; a failure asks again.
+    void handleFetchReply(LoginFetchStep::type step, bool success, std::uint64_t serial);
+    static void lockCurrentScreen(bool locked);
+
     std::uint32_t m_fetchProgress = 0;
     bool m_goingToLobby = false;
     bool m_running = false;
+    bool m_social = false;
+    bool m_guest = false;
+    std::string m_accessToken;
+    /// Counts sequences, so a switch scheduled by an earlier one never runs.
+    unsigned m_generation = 0;
+    std::uint64_t m_loginSerial = 0;
+    std::uint64_t m_fetchSerials[4] = {};
+    /// The reference that keeps a running sequence alive.
+    engine::RefPtr<SharedLoginHelper> m_hold;
 };

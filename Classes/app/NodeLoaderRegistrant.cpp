@@ -3,6 +3,9 @@
 #include <exception>
 
 #include "MessageBoxDialog/MessageBoxPopupDialog.h"
+#include "account/LoginScreen.h"
+#include "account/PlayAsGuestPopup.h"
+#include "account/StartScreenPrompt.h"
 #include "controls/CellSectionHeader.h"
 #include "controls/CollapseableCellBody.h"
 #include "controls/CollapseableCellHeader.h"
@@ -16,10 +19,13 @@
 
 NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("ScrollViewPopup", ScrollViewPopupLoader::loader(), "ScrollViewPopup.ccbi");
+    addNodeRegistrant("PlayAsGuestPopup", PlayAsGuestPopupLoader::loader(), "PlayAsGuestPopup.ccbi");
     addNodeRegistrant("NoConnectionPopup", NoConnectionPopupLoader::loader(), "NoConnectionPopup.ccbi");
     addNodeRegistrant("MessageBoxPopup", MessageBoxPopupLoader::loader(), "MessageBoxPopup.ccbi");
     addNodeRegistrant("MessageBoxPopupDialog", MessageBoxPopupDialogLoader::loader(),
                       "MessageBoxPopupDialog.ccbi");
+    addNodeRegistrant("LoginScreen", LoginScreenLoader::loader(), "LoginScreen.ccbi");
+    addNodeRegistrant("StartScreenPrompt", StartScreenPromptLoader::loader(), "StartScreenPrompt.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
     addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
                       "TableViewCellSectionHeader.ccbi");

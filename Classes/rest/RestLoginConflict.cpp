@@ -1,5 +1,6 @@
 #include "rest/RestLoginConflict.h"
 
+#include "frame/SetAsideSessionKeys.h"
 #include "frame/StoredKeys.h"
 #include "records/RestAuthToken.h"
 
@@ -13,5 +14,7 @@ void RestLoginConflict::settle(RestAuthToken& reply, bool storedKeysPresent) {
 }
 
 void RestLoginConflict::settle(RestAuthToken& reply) {
+    // Keys a login sequence set aside before its request come back for its conflict answer.
+    SetAsideSessionKeys::answer(reply.requestSerial, reply.success && isConflict(reply));
     settle(reply, StoredKeys::hasSessionKeys());
 }

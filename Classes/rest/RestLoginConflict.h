@@ -16,6 +16,7 @@ class RestLoginConflict {
     static bool isConflict(const RestAuthToken& reply);
     /// Settles a conflict answer against whether keys are stored; other replies stay as they are.
     static void settle(RestAuthToken& reply, bool storedKeysPresent);
-    /// The same against the protected storage. Main thread.
+    /// The same against the protected storage, once the keys a login sequence set aside for this
+    /// request are back in it for a conflict answer (SetAsideSessionKeys). Main thread.
     static void settle(RestAuthToken& reply);
 };

@@ -130,7 +130,7 @@ TEST(HostRunnerEndToEnd, AWholeSessionAgainstTheEmbeddedServers) {
         R"(start-up: small tier \(scale 1\.00\); search paths CCBuilderGFX/resources-small, )"
         R"(ccbResources/resources-small, CCBuilderScreens, CCBuilderTableCells, sfx, fonts; localisations en, en; )"
         R"([1-9]\d* loaders registered; fonts default_small 8, default 10, normal 10, bold 10; )"
-        R"(the empty scene runs until the start prompt exists)",
+        R"(the start prompt runs)",
         R"(start-up: .*session handler created and registered)",
         R"(android: analytics screen "HostRunner" \(logGoogleAnalyticsScreen\))",
         R"(web API: logged in as user 4711 )",

@@ -264,7 +264,7 @@ TEST_F(NoConnectionPopupTest, LoginReplacesTheWholeStackWithTheStartPrompt) {
     frames(3);
     auto* director = engine::Director::getInstance();
     EXPECT_EQ(director->getSceneCount(), 1u);
-    EXPECT_NE(findText(director->getRunningScene(), "fixture start prompt"), nullptr);
+    EXPECT_NE(findMember(director->getRunningScene(), "sprite_login"), nullptr) << "the start prompt";
     EXPECT_EQ(popup(), nullptr);
 }
 

@@ -189,10 +189,12 @@ void HostRunner::configureClient() {
 void HostRunner::startUp() {
     // The demo frame is 480 by 320 pixels: the small tier.
     (void)m_app.start(AppStartup::kDesignWidth, AppStartup::kDesignHeight);  // the launch always succeeds
+    // The first frame puts the start prompt on stage; the session then runs below the screens,
+    // with the host's own screen current.
+    engine::Director::getInstance()->mainLoop(kFrameTime);
     reportStartUp();
     m_screen = HostScreen::create([this](const std::string& line) { m_transcript.line(line); });
     Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(m_screen.get());
-    engine::Director::getInstance()->mainLoop(kFrameTime);
     if (m_screenshots) m_screenshots->afterFrame(currentScreenName());
     m_transcript.line("start-up: engine headless at 480x320, 60 frames a second" +
                       std::string(m_options.fast ? " (as fast as possible)" : "") +

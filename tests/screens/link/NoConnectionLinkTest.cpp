@@ -85,7 +85,7 @@ TEST_F(NoConnectionLinkTest, LoginGoesToTheStartPromptAndRestartsAConnectedLink)
     ASSERT_TRUE(server.expectClientClosed(5000ms, idle));
     ASSERT_TRUE(server.acceptClient(5000ms, idle));
     EXPECT_EQ(server.acceptedCount(), 2);
-    EXPECT_NE(findText(engine::Director::getInstance()->getRunningScene(), "fixture start prompt"), nullptr);
+    EXPECT_NE(findMember(engine::Director::getInstance()->getRunningScene(), "sprite_login"), nullptr);
     EXPECT_EQ(engine::Director::getInstance()->getSceneCount(), 1u);
 }
 
