@@ -1,0 +1,187 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AndroidGameCallback.h"
+#include "FrameLoop.h"
+#include "PlatformEntryReceiver.h"
+#include "ScreenTest.h"
+#include "WebApiFixture.h"
+#include "account/FacebookWrapper.h"
+#include "account/SharedLoginHelper.h"
+#include "app/AppStartup.h"
+#include "engine/AutoreleasePool.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/NodeLoaderLibrary.h"
+#include "engine/ProtectedStorage.h"
+#include "frame/GameConfiguration.h"
+#include "frame/SessionValues.h"
+#include "frame/StoredKeys.h"
+#include "rest/RestCommunication.h"
+#include "screens/ZelvaroLoaders.h"
+#include "screens/ZelvaroScreen.h"
+#include "standin/JvmTestHost.h"
+#include "webapisim/WebApiSimulator.h"
+
+namespace logintest {
+
+using namespace std::chrono_literals;
+using standin::JvmTestHost;
+
+/// Where a finished login arrives until the lobby exists: a bare screen of the lobby's class name.
+class StandInLobby : public ZelvaroScreen {
+  public:
+    StandInLobby() { setScreenName("StandInLobby"); }
+};
+class StandInLobbyLoader : public ZelvaroScreenLoader<StandInLobbyLoader, StandInLobby> {};
+
+/// A plain screen a login is started from.
+class CallerScreen : public ZelvaroScreen {
+  public:
+    CallerScreen() { setScreenName("CallerScreen"); }
+};
+
+/// The login tests' ground: the screen-test director, the web-API simulator over TLS with the
+/// shared client's worker, the session handler, the Android bridge and the entries' receiver over
+/// the JVM stand-in, and the stand-in lobby on a search path of these tests' own.
+class LoginTest : public zelvaro::test::ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_NE(JvmTestHost::vm(), nullptr);
+        JvmTestHost::reset();
+        ASSERT_TRUE(api.start()) << api.lastError();
+        AppStartup::startSession();
+        auto* configuration = Zelvaro::GameConfiguration::sharedGameConfiguration();
+        configuration->setGameCallback(Zelvaro::AndroidGameCallback::create());
+        Zelvaro::PlatformEntryReceiver::install();
+        engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("LobbyScreen",
+                                                                     StandInLobbyLoader::loader());
+        const char* source = std::getenv("ZELVARO_SOURCE_DIR");
+        m_lobbyPath = std::string(source ? source : ".") + "/tests/fixtures/account/";
+        engine::FileUtils::getInstance().addSearchPath(m_lobbyPath);
+        clearStoredLogin();
+        auto* session = SessionValues::sharedSessionValues();
+        session->flushAllUserSettings();
+        session->pushDeviceToken.clear();
+        FacebookWrapper::sharedFacebookWrapper()->setAccessToken("");
+    }
+
+    void TearDown() override {
+        // Whatever the case left running ends before the server goes.
+        if (SharedLoginHelper* running = SharedLoginHelper::getRunningSequence()) running->cancelLogin();
+        waitUntilIdle();
+        api.stop();
+        auto* configuration = Zelvaro::GameConfiguration::sharedGameConfiguration();
+        FacebookWrapper::sharedFacebookWrapper()->setDelegate(nullptr);
+        FacebookWrapper::sharedFacebookWrapper()->setAccessToken("");
+        Zelvaro::PlatformEntries::setHandler(nullptr);
+        auto paths = engine::FileUtils::getInstance().getSearchPaths();
+        std::erase(paths, m_lobbyPath);
+        engine::FileUtils::getInstance().setSearchPaths(paths);
+        ScreenTest::TearDown();
+        configuration->setGameCallback(nullptr);
+        engine::AutoreleasePool::shared().drain();
+        SessionValues::sharedSessionValues()->flushAllUserSettings();
+        SessionValues::sharedSessionValues()->pushDeviceToken.clear();
+        JvmTestHost::reset();
+    }
+
+    /// A plain screen as the running scene and current screen.
+    static CallerScreen* showCaller() {
+        auto* screen = engine::createWithInit<CallerScreen>();
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(screen);
+        engine::Director::getInstance()->replaceScene(scene);
+        frames(2);
+        return screen;
+    }
+
+    static void clearStoredLogin() {
+        auto& storage = engine::ProtectedStorage::getInstance();
+        for (const char* key : {StoredKeys::kLoginName, StoredKeys::kLoginPassword, StoredKeys::kAuthKey,
+                                StoredKeys::kSessionKey})
+            storage.setStringForKey(key, "");
+        storage.setIntegerForKey(StoredKeys::kSerialKey, 0);
+        (void)storage.flush();
+    }
+    static void rememberLogin(const std::string& email, const std::string& password) {
+        auto& storage = engine::ProtectedStorage::getInstance();
+        storage.setStringForKey(StoredKeys::kLoginName, email);
+        storage.setStringForKey(StoredKeys::kLoginPassword, password);
+        (void)storage.flush();
+    }
+    static std::string stored(const char* key) {
+        return engine::ProtectedStorage::getInstance().getStringForKey(key, "");
+    }
+
+    /// A new account in the simulator (statistics and lists empty, no chat account).
+    void registerAccount(const std::string& email, const std::string& password) {
+        const std::string none;
+        const auto reply = api.simulator().state().handle(
+            "POST", "user/register", &none,
+            R"({"username":"u","email":")" + email + R"(","password":")" + password + R"(","sex":"male"})");
+        ASSERT_EQ(reply.status, 200) << reply.body;
+    }
+
+    /// Frames (with short pauses for the worker and the server) until the condition holds.
+    static bool until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
+        return zelvaro::test::runFramesUntil(condition, timeout);
+    }
+    static bool lobbyShown() {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        return scene &&
+               find(scene, [](engine::Node* n) { return dynamic_cast<StandInLobby*>(n) != nullptr; });
+    }
+    static ZelvaroScreen* currentScreen() {
+        ZelvaroScreenInterface* current =
+            Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen();
+        return current ? dynamic_cast<ZelvaroScreen*>(current->getObserverObject()) : nullptr;
+    }
+
+    /// The paths the simulator was asked, in order ("POST user/login").
+    std::vector<std::string> requestLines() const {
+        std::vector<std::string> lines;
+        for (const auto& r : m_api().requests()) lines.push_back(r.method + " " + r.path.substr(7));
+        return lines;
+    }
+    std::vector<webapisim::RecordedRequest> requestsTo(const std::string& route) const {
+        std::vector<webapisim::RecordedRequest> found;
+        for (const auto& r : m_api().requests())
+            if (r.path.rfind("/apiv1/" + route, 0) == 0) found.push_back(r);
+        return found;
+    }
+
+    /// Lets the worker finish what is queued and the replies reach the main thread.
+    void waitUntilIdle() {
+        auto* client = RestCommunication::sharedRestCommunication();
+        (void)until([client] { return client->getPostQueue().empty() && client->getGetQueue().empty(); },
+                    10s);
+        std::size_t seen = 0;
+        for (int quiet = 0; quiet < 20;) {
+            frames(1);
+            std::this_thread::sleep_for(2ms);
+            const std::size_t now = api.simulator().requests().size();
+            quiet = now == seen ? quiet + 1 : 0;
+            seen = now;
+        }
+    }
+
+    zelvaro::test::WebApiFixture api;
+
+  private:
+    const webapisim::WebApiSimulator& m_api() const {
+        return const_cast<zelvaro::test::WebApiFixture&>(api).simulator();
+    }
+    std::string m_lobbyPath;
+};
+
+}  // namespace logintest
