@@ -147,16 +147,23 @@ class LoginTest : public zelvaro::test::ScreenTest {
         return current ? dynamic_cast<ZelvaroScreen*>(current->getObserverObject()) : nullptr;
     }
 
+    /// The path after "/apiv1/", without leading slashes.
+    static std::string routeOf(const webapisim::RecordedRequest& request) {
+        std::string route = request.path.substr(std::min<std::size_t>(7, request.path.size()));
+        while (!route.empty() && route.front() == '/') route.erase(0, 1);
+        return route;
+    }
+
     /// The paths the simulator was asked, in order ("POST user/login").
     std::vector<std::string> requestLines() const {
         std::vector<std::string> lines;
-        for (const auto& r : m_api().requests()) lines.push_back(r.method + " " + r.path.substr(7));
+        for (const auto& r : m_api().requests()) lines.push_back(r.method + " " + routeOf(r));
         return lines;
     }
     std::vector<webapisim::RecordedRequest> requestsTo(const std::string& route) const {
         std::vector<webapisim::RecordedRequest> found;
         for (const auto& r : m_api().requests())
-            if (r.path.rfind("/apiv1/" + route, 0) == 0) found.push_back(r);
+            if (routeOf(r).rfind(route, 0) == 0) found.push_back(r);
         return found;
     }
 
