@@ -67,7 +67,7 @@ class LoginTest : public zelvaro::test::ScreenTest {
                                                                      StandInLobbyLoader::loader());
         const char* source = std::getenv("ZELVARO_SOURCE_DIR");
         m_lobbyPath = std::string(source ? source : ".") + "/tests/fixtures/account/";
-        engine::FileUtils::getInstance().addSearchPath(m_lobbyPath);
+        addLobbyPath();
         clearStoredLogin();
         auto* session = SessionValues::sharedSessionValues();
         session->flushAllUserSettings();
@@ -94,6 +94,9 @@ class LoginTest : public zelvaro::test::ScreenTest {
         SessionValues::sharedSessionValues()->pushDeviceToken.clear();
         JvmTestHost::reset();
     }
+
+    /// The stand-in lobby's folder on the search paths (again, after start-up set them).
+    void addLobbyPath() { engine::FileUtils::getInstance().addSearchPath(m_lobbyPath); }
 
     /// A plain screen as the running scene and current screen.
     static CallerScreen* showCaller() {
