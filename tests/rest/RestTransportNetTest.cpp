@@ -486,9 +486,10 @@ TEST_F(RestTransportNetTest, RequestsBeforeALoginAndARegisteredAccount) {
     EXPECT_FALSE(login->token.session_id.empty());
 
     // The new account is served like a seeded one.
+    const int userId = login->token.user_id;
     SessionValues::sharedSessionValues()->sessionKey = login->token.session_id;
     collector->results.clear();
-    client->getStats(login->token.user_id);
+    client->getStats(userId);
     client->getFriends();
     drain();
     ASSERT_EQ(collector->results.size(), 1u);
