@@ -170,6 +170,17 @@ TEST_F(SharedLoginHelperTest, StartingASequenceAbandonsTheOneRunning) {
     EXPECT_EQ(findMember(engine::Director::getInstance()->getRunningScene(), "ccb_label_header"), nullptr);
 }
 
+TEST_F(SharedLoginHelperTest, ALoginReplyToAnotherRequestIsIgnored) {
+    registerAccount("jon@example.com", "jon-pass");
+    // Someone else's failed login, served before the sequencer's own.
+    (void)RestCommunication::sharedRestCommunication()->sendLogin("alice@example.com", "wrong", false);
+    helper->login("jon@example.com", "jon-pass");
+    ASSERT_TRUE(until([] { return lobbyShown(); }));
+    EXPECT_EQ(findText(engine::Director::getInstance()->getRunningScene(), "wrong e-mail or password"),
+              nullptr);
+    EXPECT_EQ(requestsTo("user/login").size(), 2u);
+}
+
 struct FailureCase {
     const char* name;
     webapisim::Failure failure;
