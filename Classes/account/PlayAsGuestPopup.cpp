@@ -49,10 +49,6 @@ bool PlayAsGuestPopup::init() {
     return true;
 }
 
-PlayAsGuestPopup::~PlayAsGuestPopup() {
-    results().removeAllObservers(this);
-}
-
 void PlayAsGuestPopup::menuItemTapped(engine::Ref* sender, unsigned /*event*/) {
     if (m_busy) return;
     selectMenuItem(dynamic_cast<engine::MenuItem*>(sender));

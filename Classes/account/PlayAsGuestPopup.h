@@ -63,7 +63,7 @@ class PlayAsGuestPopup : public ZelvaroPopup,
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
   protected:
-    ~PlayAsGuestPopup() override;
+    ~PlayAsGuestPopup() override = default;
 
   private:
     void menuItemSelected(engine::Ref* sender);
