@@ -16,6 +16,7 @@
 #include "frame/SessionValues.h"
 #include "game/GameLogic.h"
 #include "game/Table.h"
+#include "game/TableModelSteps.h"
 #include "net/TCPNotificationCenter.h"
 #include "qelkit/ResourceManager.h"
 #include "rest/RestCommunication.h"
@@ -70,6 +71,7 @@ void AppStartup::run(const PlatformSteps& platform) {
     startSession();
     if (platform.installBridge) platform.installBridge();
     createGameLogic();
+    installTableSteps();
     registerLoaders();
     (void)startWithStartPrompt();  // a missing prompt leaves the empty scene running
     startMainThreadQueue();
@@ -119,6 +121,11 @@ void AppStartup::createGameLogic() {
     GameLogic* logic = GameLogic::create();
     logic->retain();
     Table::sharedTable()->setGameLogic(logic);
+}
+
+void AppStartup::installTableSteps() {
+    static TableModelSteps steps;  // for the life of the process
+    TableSteps::install(&steps);
 }
 
 void AppStartup::registerLoaders() {

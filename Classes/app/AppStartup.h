@@ -61,6 +61,8 @@ class AppStartup {
     static void startSession();
     /// The game logic, created once and given to the table model.
     static void createGameLogic();
+    /// The table model's side of the screen base's table steps (standing up, the minimum buy-in).
+    static void installTableSteps();
     /// Every loader of the app's table, registered with the shared node-loader library.
     static void registerLoaders();
     /// A new empty scene as the running scene, unless one already runs.

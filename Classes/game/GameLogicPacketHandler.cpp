@@ -3,7 +3,11 @@
 #include "chat/ChatManager.h"
 #include "chat/XMPPChatMessage.h"
 #include "chat/XMPPNotificationCenter.h"
+#include "engine/InstantActions.h"
+#include "engine/IntervalActions.h"
 #include "engine/Node.h"
+#include "frame/GameConfiguration.h"
+#include "frame/GameNodeActionDistributor.h"
 #include "frame/SessionValues.h"
 #include "game/Card.h"
 #include "game/GameLogic.h"
@@ -14,6 +18,9 @@
 #include "net/PacketPokerTable.h"
 #include "net/TCPCommunication.h"
 #include "net/TCPNotificationCenter.h"
+#include "popups/MessageBoxPopup.h"
+#include "qelkit/Loca.h"
+#include "screens/ZelvaroScreen.h"
 
 #include <algorithm>
 #include <array>
@@ -35,10 +42,42 @@ bool inBettingRound(std::uint32_t state) {
            state == gameState::River;
 }
 
+constexpr const char* kLobbyScreen = "LobbyScreen.ccbi";
+constexpr float kLobbyDelay = 0.5f;
+
+// Our own localised text with one integer: its first "%d" or "%i" takes the value and "%%" is a
+// percent sign; every other character stays as it is, so a text can never steer a formatter.
+std::string withInteger(const std::string& format, std::uint32_t value) {
+    std::string out;
+    bool filled = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
+        if (format[i] == '%' && next == '%') {
+            out += '%';
+            ++i;
+        } else if (format[i] == '%' && !filled && (next == 'd' || next == 'i')) {
+            out += std::to_string(value);
+            filled = true;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+ZelvaroScreen* currentZelvaroScreen() {
+    return dynamic_cast<ZelvaroScreen*>(
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
+}
+
 }  // namespace
 
 GameLogicPacketHandler::~GameLogicPacketHandler() {
-    unregisterWatchingPackets();
+    forgetTourneyEndBox();
+    // Every group, the joining and buy-in ones too: no centre may call a handler that is gone.
+    TCPNotificationCenter::sharedNotificationCenter()->removeAllObservers(this);
+    XMPPNotificationCenter::sharedNotificationCenter()->removeAllObservers(this);
 }
 
 void GameLogicPacketHandler::registerWatchingPackets() {
@@ -46,6 +85,8 @@ void GameLogicPacketHandler::registerWatchingPackets() {
     m_watching = true;
     using Self = GameLogicPacketHandler;
     TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    c->observe<packetType::CommonError>(this, &Self::receivedCommonError);
+    c->observe<packetType::Error>(this, &Self::receivedError);
     c->observe<packetType::Table>(this, &Self::receivedTable);
     c->observe<packetType::PlayerArrive>(this, &Self::receivedPlayerArrive);
     c->observe<packetType::PlayerLeave>(this, &Self::receivedPlayerLeave);
@@ -81,16 +122,19 @@ void GameLogicPacketHandler::registerWatchingPackets() {
 void GameLogicPacketHandler::registerForTourneyState() {
     using Self = GameLogicPacketHandler;
     TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    c->observe<packetType::CommonError>(this, &Self::receivedCommonError);
     c->observe<packetType::Tourney>(this, &Self::receivedTourney);
     c->observe<packetType::TourneyStart>(this, &Self::receivedTourneyStart);
     c->observe<packetType::TourneyRebuy>(this, &Self::receivedTourneyRebuy);
+    c->observe<packetType::TourneyRank>(this, &Self::receivedTourneyRank);
     c->observe<packetType::TourneyInfo>(this, &Self::receivedTourneyInfo);
 }
 
 void GameLogicPacketHandler::unregisterTourneyState() {
     TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
     for (const packetType::type type :
-         {packetType::Tourney, packetType::TourneyStart, packetType::TourneyRebuy, packetType::TourneyInfo})
+         {packetType::CommonError, packetType::Tourney, packetType::TourneyStart, packetType::TourneyRebuy,
+          packetType::TourneyRank, packetType::TourneyInfo})
         c->removeObserverForPacket(this, type);
 }
 
@@ -108,6 +152,8 @@ void GameLogicPacketHandler::unregisterWatchingPackets() {
         packetType::BlindRequest,  packetType::AnteRequest,  packetType::BoardCards,
         packetType::Win,           packetType::Rebuy,        packetType::StateInformation};
     TCPNotificationCenter* c = TCPNotificationCenter::sharedNotificationCenter();
+    for (const packetType::type type : {packetType::CommonError, packetType::Error})
+        c->removeObserverForPacket(this, type);
     for (const packetType::type type : kWatched) c->removeObserverForPacket(this, type);
     XMPPNotificationCenter::sharedNotificationCenter()->removeObserverForPacket(this, xmppType::TableChat);
     unregisterTourneyState();
@@ -137,6 +183,16 @@ void GameLogicPacketHandler::unregisterBuyInState() {
     for (const packetType::type type :
          {packetType::BuyIn, packetType::AutoBlindAnte, packetType::NoAutoBlindAnte})
         c->removeObserverForPacket(this, type);
+}
+
+void GameLogicPacketHandler::sendTourneyRegister() {
+    registerForTourneyState();
+    TCPCommunication::sharedTCPCommunication()->sendTourneyRegister(
+        Table::sharedTable()->tourneySettings.tourneyId);
+}
+
+void GameLogicPacketHandler::sendTourneyUnregister() {
+    TCPCommunication::sharedTCPCommunication()->sendTourneyUnregister();
 }
 
 void GameLogicPacketHandler::checkForAllJoiningPacketsReceived(std::uint8_t bit) {
@@ -571,4 +627,65 @@ void GameLogicPacketHandler::receivedTourneyInfo(In<packetType::TourneyInfo> pac
 void GameLogicPacketHandler::receivedTourneyStart(In<packetType::TourneyStart> packet) {
     Table::STournamentSettings& settings = Table::sharedTable()->tourneySettings;
     if (packet->get<packetMember::TourneyStart::kMember1>() == settings.tourneyId) settings.started = true;
+}
+
+void GameLogicPacketHandler::showError(const std::string& text, std::uint32_t code) {
+    if (text == "no message") return;
+    ZelvaroScreen* screen = currentZelvaroScreen();
+    if (!screen) return;
+    const std::string shown = text.empty() ? "Errorcode: " + std::to_string(code) : text;
+    screen->showMessageBoxPopup(qelkit::Loca::getLocalizedString("_error_"), shown,
+                                qelkit::Loca::getLocalizedString("_ok_"));
+}
+
+void GameLogicPacketHandler::receivedCommonError(In<packetType::CommonError> packet) {
+    showError(packet->text<packetMember::CommonError::kMessage>(),
+              packet->get<packetMember::CommonError::kErrorCode>());
+}
+
+void GameLogicPacketHandler::receivedError(In<packetType::Error> packet) {
+    showError(packet->text<packetMember::Error::kMessage>(), packet->get<packetMember::Error::kErrorCode>());
+}
+
+void GameLogicPacketHandler::receivedTourneyRank(In<packetType::TourneyRank> packet) {
+    auto* screen = dynamic_cast<ZelvaroScreen*>(Table::getTableScreen());
+    if (!screen || packet->get<packetMember::TourneyRank::kTableId>() != Table::sharedTable()->tableId)
+        return;
+    const std::uint32_t rank = packet->get<packetMember::TourneyRank::kRank>();
+    const bool won = packet->get<packetMember::TourneyRank::kWon>() != 0 || rank == 1;
+    const std::string text =
+        withInteger(qelkit::Loca::getLocalizedString(won ? "_tourney won_" : "_tourney lost_"), rank);
+    MessageBoxPopup* box =
+        screen->showMessageBoxPopupOnSceen(qelkit::Loca::getLocalizedString("_tourney title_"), text,
+                                           qelkit::Loca::getLocalizedString("_backtolobby_"), screen);
+    if (!box) return;
+    forgetTourneyEndBox();
+    box->setDelegate(this);
+    box->retain();
+    m_tourneyEndBox = box;
+}
+
+void GameLogicPacketHandler::onButtonPressed(MessageBoxPopup*) {}
+
+void GameLogicPacketHandler::onCloseMessageBox(MessageBoxPopup* box) {
+    box->setDelegate(nullptr);
+    if (box == m_tourneyEndBox) forgetTourneyEndBox();
+    // The call holds the handler until it has run.
+    GameNodeActionDistributor::sharedGameNodeActionDistributor()->addAction(engine::Sequence::create(
+        {engine::DelayTime::create(kLobbyDelay),
+         engine::CallFunc::create(this, callfunc_selector(GameLogicPacketHandler::internalGoToLobby))}));
+}
+
+void GameLogicPacketHandler::internalGoToLobby() {
+    ZelvaroScreen* screen = currentZelvaroScreen();
+    if (!screen) return;
+    screen->setScreenLockedWithSpinner(false, engine::Point(0, 0));
+    screen->popToRootAndSetSceneFromCCBI(kLobbyScreen);
+}
+
+void GameLogicPacketHandler::forgetTourneyEndBox() {
+    if (!m_tourneyEndBox) return;
+    m_tourneyEndBox->setDelegate(nullptr);
+    m_tourneyEndBox->release();
+    m_tourneyEndBox = nullptr;
 }

@@ -2,8 +2,10 @@
 
 #include "engine/Ref.h"
 #include "net/PacketClass.h"
+#include "popups/MessageBoxPopupDelegate.h"
 
 #include <cstdint>
+#include <string>
 
 class BasePlayer;
 class GameLogic;
@@ -11,8 +13,9 @@ class XMPPChatMessage;
 
 /// Turns table packets into table-model updates and game events. Its watching group is registered
 /// while a table screen is shown; the joining group from the first join on; the buy-in group from
-/// the user's arrival at a seat to the answer about automatic blinds. Main thread only.
-class GameLogicPacketHandler : public engine::Ref {
+/// the user's arrival at a seat to the answer about automatic blinds. It is the delegate of the
+/// tourney-end box, whose closing leads back to the lobby. Main thread only.
+class GameLogicPacketHandler : public engine::Ref, public MessageBoxPopupDelegate {
   public:
     template <packetType::type T>
     using In = typename packetType::ClassOf<T>::type*;
@@ -35,6 +38,10 @@ class GameLogicPacketHandler : public engine::Ref {
     void unregisterTourneyState();
     void registerForBuyInState();
     void unregisterBuyInState();
+    /// Observes the tourney packets, then asks to take part in the table's tourney.
+    void sendTourneyRegister();
+    /// Withdraws from the session's current tourney.
+    void sendTourneyUnregister();
     /// Adds the bit; once all four are in, the user hovers at the table (and asks for any free seat
     /// when joining to sit without a seat).
     void checkForAllJoiningPacketsReceived(std::uint8_t bit);
@@ -60,6 +67,15 @@ class GameLogicPacketHandler : public engine::Ref {
     void receivedTourney(In<packetType::Tourney> packet);
     void receivedTourneyInfo(In<packetType::TourneyInfo> packet);
     void receivedTourneyStart(In<packetType::TourneyStart> packet);
+    /// The server's error texts are shown as they came, never used as a format.
+    void receivedCommonError(In<packetType::CommonError> packet);
+    void receivedError(In<packetType::Error> packet);
+    /// The user's tourney at this table is over: won or lost, then back to the lobby.
+    void receivedTourneyRank(In<packetType::TourneyRank> packet);
+    void onButtonPressed(MessageBoxPopup* box) override;
+    /// Half a second after the tourney-end box closes, the lobby.
+    void onCloseMessageBox(MessageBoxPopup* box) override;
+    void internalGoToLobby();
     /// A table chat line from a seated player goes into the chat history under the player's name.
     void receivedChat(XMPPChatMessage* message);
 
@@ -93,9 +109,13 @@ class GameLogicPacketHandler : public engine::Ref {
     void addChips(BasePlayer* player, std::uint32_t amount);
     /// The user left out of a hand: wait for the next one, or get chips to play on.
     static void userNotDealtIn(BasePlayer* user);
+    static void showError(const std::string& text, std::uint32_t code);
+    void forgetTourneyEndBox();
 
     GameLogic* m_logic;  // the owner
     bool m_watching = false;
     bool m_buyInWatched = false;
     std::uint8_t m_joiningMask = 0;
+    // The open tourney-end box (one reference), held so that it never calls a handler that is gone.
+    MessageBoxPopup* m_tourneyEndBox = nullptr;
 };

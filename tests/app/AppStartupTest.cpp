@@ -21,6 +21,7 @@
 #include "net/TCPNotificationCenter.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
+#include "screens/TableSteps.h"
 
 namespace {
 
@@ -108,6 +109,12 @@ TEST(AppStartup, RunMakesTheSessionObjectsOnceAndRegistersTheLoaders) {
         handler, RestNotificationCenter::notificationName(postType::Login)));
     EXPECT_TRUE(TCPNotificationCenter::sharedNotificationCenter()->isObserving(
         handler, TCPNotificationCenter::packetNotificationName(packetType::Ping)));
+
+    // The screen base's table steps reach the table model.
+    ASSERT_NE(TableSteps::installed(), nullptr);
+    Table::sharedTable()->bettingStructure.minBuyIn = 123;
+    EXPECT_EQ(TableSteps::installed()->minimumBuyIn(), 123u);
+    Table::sharedTable()->bettingStructure.minBuyIn = 0;
 
     NodeLoaderRegistrant table;
     for (const auto& row : table.rows())
