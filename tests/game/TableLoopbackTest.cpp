@@ -150,4 +150,22 @@ TEST_F(TableLoopbackTest, JoinAndSitReachesTheSeatWithAutomaticBlinds) {
     EXPECT_EQ(server.unread(), "") << "nothing besides the steps' frames";
 }
 
+// The stake popup's two senders: the table's tourney to register for, the session's to withdraw from.
+TEST_F(TableLoopbackTest, TourneySendersWriteTheirTourneys) {
+    connectAndOpenSession();
+    table()->tourneySettings.tourneyId = 55;
+    SessionValues::sharedSessionValues()->currentTourneyId = 66;
+    logic->getPacketHandler()->sendTourneyRegister();
+    EXPECT_EQ(next(), frameOf<packetType::TourneyRegister>([](auto& p) {
+                  p.template get<0>() = kUser;
+                  p.template get<1>() = 55;
+              }));
+    logic->getPacketHandler()->sendTourneyUnregister();
+    EXPECT_EQ(next(), frameOf<packetType::TourneyUnregister>([](auto& p) {
+                  p.template get<0>() = kUser;
+                  p.template get<1>() = 66;
+              }));
+    SessionValues::sharedSessionValues()->currentTourneyId = 0;
+}
+
 }  // namespace

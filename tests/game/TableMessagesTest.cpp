@@ -2,6 +2,7 @@
 // the end of the user's tourney with the way back to the lobby, and the table model's side of the
 // screen base's table steps. Real screens and boxes read from scene files, through the headless
 // director.
+#include "FakeTableScreen.h"
 #include "ScreenTest.h"
 #include "TablePackets.h"
 
@@ -13,6 +14,8 @@
 #include "game/GameLogicPacketHandler.h"
 #include "game/Table.h"
 #include "game/TableModelSteps.h"
+#include "net/TCPNotificationCenter.h"
+#include "net/TCPPacketFactory.h"
 #include "net/TCPWriter.h"
 #include "popups/MessageBoxPopup.h"
 #include "qelkit/Loca.h"
@@ -39,6 +42,25 @@ class GameScreen : public ZelvaroScreen {
 };
 class GameScreenLoader : public ZelvaroScreenLoader<GameScreenLoader, GameScreen> {};
 
+/// A table screen that is a real screen, read from "FixtureTableScreen.ccbi": the screen base with
+/// the fake's recording table side.
+class FixtureTableScreen : public ZelvaroScreen, public zelvaro::test::FakeTableScreen {
+  public:
+    FixtureTableScreen() { setScreenName("FixtureTableScreen"); }
+    const char* getScreenName() const override { return ZelvaroScreen::getScreenName(); }
+    void wantToShowNoConnectionPopup() override { ZelvaroScreen::wantToShowNoConnectionPopup(); }
+    void wantToHideNoConnectionPopup() override { ZelvaroScreen::wantToHideNoConnectionPopup(); }
+    void replaceWithSceneFromCCBI(const char* file) override {
+        ZelvaroScreen::replaceWithSceneFromCCBI(file);
+    }
+    void handleJoinMeMessage(XMPPJoinMesMessage* message) override {
+        ZelvaroScreen::handleJoinMeMessage(message);
+    }
+    void handleIncomingIntent(const std::string& path) override { ZelvaroScreen::handleIncomingIntent(path); }
+    engine::Ref* getObserverObject() override { return ZelvaroScreen::getObserverObject(); }
+};
+class FixtureTableScreenLoader : public ZelvaroScreenLoader<FixtureTableScreenLoader, FixtureTableScreen> {};
+
 class TableMessagesTest : public zelvaro::test::ScreenTest {
   protected:
     void SetUp() override {
@@ -46,8 +68,9 @@ class TableMessagesTest : public zelvaro::test::ScreenTest {
         const char* source = std::getenv("ZELVARO_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/game/");
-        engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("GameScreen",
-                                                                     GameScreenLoader::loader());
+        auto* loaders = engine::NodeLoaderLibrary::getInstance();
+        loaders->registerNodeLoader("GameScreen", GameScreenLoader::loader());
+        loaders->registerNodeLoader("FixtureTableScreen", FixtureTableScreenLoader::loader());
         TCPWriter::sharedTCPWriter()->resetForTesting();
         logic = GameLogic::create();
         logic->retain();
@@ -68,11 +91,24 @@ class TableMessagesTest : public zelvaro::test::ScreenTest {
     }
     static Table* table() { return Table::sharedTable(); }
     static std::string loca(const char* key) { return qelkit::Loca::getLocalizedString(key); }
+    static ZelvaroScreen* currentScreen() {
+        return dynamic_cast<ZelvaroScreen*>(
+            Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
+    }
 
     /// The fixture screen as the running scene and the current screen.
     GameScreen* showGameScreen() {
         auto* screen = dynamic_cast<GameScreen*>(showScene("GameScreen.ccbi"));
         EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+    /// The fixture table screen as the running scene and the current screen, the game logic on it.
+    FixtureTableScreen* showTableScreen() {
+        auto* screen = dynamic_cast<FixtureTableScreen*>(showScene("FixtureTableScreen.ccbi"));
+        EXPECT_NE(screen, nullptr);
+        if (screen) {
+            EXPECT_TRUE(logic->initWithTableScreen(screen));
+        }
         return screen;
     }
     /// The message boxes on the screen, in order.
@@ -148,6 +184,97 @@ TEST_F(TableMessagesTest, ErrorsAreNotShownOnceTheTableIsLeft) {
     }
     frames(2);
     EXPECT_TRUE(boxesOn(screen).empty());
+}
+
+struct RankCase {
+    const char* name;
+    std::uint32_t tableId;
+    std::uint32_t won;
+    std::uint32_t rank;
+    const char* textKey;  // null: no box
+};
+
+class TourneyRank : public TableMessagesTest, public ::testing::WithParamInterface<RankCase> {
+  protected:
+    static void deliverRank(std::uint32_t tableId, std::uint32_t won, std::uint32_t rank) {
+        auto* p = makePacket<packetType::TourneyRank>();
+        p->get<member::TourneyRank::kTableId>() = tableId;
+        p->get<member::TourneyRank::kWon>() = won;
+        p->get<member::TourneyRank::kRank>() = rank;
+        deliver(p);
+    }
+};
+
+// The box of the table's tourney end, and half a second after it closes the lobby, unlocked.
+TEST_P(TourneyRank, ShowsWonOrLostThenGoesToTheLobby) {
+    const RankCase& c = GetParam();
+    FixtureTableScreen* screen = showTableScreen();
+    ASSERT_NE(screen, nullptr);
+    table()->tableId = 31;
+    deliverRank(c.tableId, c.won, c.rank);
+    frames(2);
+    const auto boxes = boxesOn(screen);
+    if (!c.textKey) {
+        EXPECT_TRUE(boxes.empty()) << c.name;
+        return;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    std::string expected = loca(c.textKey);
+    const auto place = expected.find("%d");
+    ASSERT_NE(place, std::string::npos) << "our text takes the rank";
+    expected.replace(place, 2, std::to_string(c.rank));
+    EXPECT_EQ(boxes[0]->getText(), expected) << c.name;
+    EXPECT_EQ(boxes[0]->getTitle(), loca("_tourney title_"));
+    EXPECT_NE(findText(boxes[0], loca("_backtolobby_")), nullptr);
+
+    screen->setScreenLockedWithSpinner(true, engine::Point(0, 0));
+    boxes[0]->buttonPressed();
+    runFor(0.4f);
+    EXPECT_EQ(currentScreen(), screen) << "the lobby waits half a second";
+    ASSERT_TRUE(
+        framesUntil([] { return currentScreen() && findText(currentScreen(), "fixture lobby"); }, 30));
+    auto* lobby = dynamic_cast<GameScreen*>(currentScreen());
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_FALSE(lobby->isScreenLocked());
+    EXPECT_EQ(engine::Director::getInstance()->getSceneCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranks, TourneyRank,
+                         ::testing::Values(RankCase{"rank 1 wins", 31, 0, 1, "_tourney won_"},
+                                           RankCase{"won flag", 31, 1, 3, "_tourney won_"},
+                                           RankCase{"rank 3 loses", 31, 0, 3, "_tourney lost_"},
+                                           RankCase{"another table", 32, 1, 1, nullptr}));
+
+TEST_F(TableMessagesTest, TourneyEndNeedsTheTableScreen) {
+    GameScreen* screen = showGameScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(logic->initWithTableScreen(nullptr));
+    table()->tableId = 31;
+    auto* p = makePacket<packetType::TourneyRank>();
+    p->get<member::TourneyRank::kTableId>() = 31;
+    p->get<member::TourneyRank::kRank>() = 1;
+    deliver(p);
+    frames(2);
+    EXPECT_TRUE(boxesOn(screen).empty());
+}
+
+// The tourney registration observes the tourney packets on its own; removing the table's
+// listeners ends that too.
+TEST_F(TableMessagesTest, TourneySendersQueueTheirFramesAndTheRegistrationObserves) {
+    auto* centre = TCPNotificationCenter::sharedNotificationCenter();
+    const std::string rank = TCPNotificationCenter::packetNotificationName(packetType::TourneyRank);
+    GameLogicPacketHandler* handler = logic->getPacketHandler();
+    ASSERT_FALSE(centre->isObserving(handler, rank));
+    handler->sendTourneyRegister();
+    EXPECT_TRUE(centre->isObserving(handler, rank));
+    EXPECT_TRUE(
+        centre->isObserving(handler, TCPNotificationCenter::packetNotificationName(packetType::CommonError)));
+    EXPECT_EQ(TCPWriter::sharedTCPWriter()->getQueuedCount(), 1u);
+    handler->sendTourneyUnregister();
+    EXPECT_EQ(TCPWriter::sharedTCPWriter()->getQueuedCount(), 2u);
+    ASSERT_TRUE(logic->initWithTableScreen(nullptr));
+    logic->removeEventHandler();
+    EXPECT_FALSE(centre->isObserving(handler, rank));
 }
 
 // gotoTable stands up at the table model before it leaves for the other table.

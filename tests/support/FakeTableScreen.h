@@ -91,8 +91,9 @@ class RecordingSeatVisual : public PlayerVisualWrapperInterface {
 
 /// A table screen with nine recording seat visuals (keys 0..8, none linked), a recording
 /// action-buttons listener ("buttons") and a recording animation manager ("anim"). Everything goes
-/// to `log` in call order.
-class FakeTableScreen : public ZelvaroScreenInterface, public TableScreenInterface {
+/// to `log` in call order. The screen interface is a virtual base, as on the screen base, so that a
+/// test's table screen can be both (it then takes the screen base's side of that interface).
+class FakeTableScreen : public virtual ZelvaroScreenInterface, public TableScreenInterface {
   public:
     FakeTableScreen() {
         for (int key = 0; key < 9; ++key) {
