@@ -361,7 +361,8 @@ TEST_F(PacketHandlerTest, TheWatchingGroupFollowsTheTableScreen) {
                                                 packetType::Win,           packetType::StateInformation,
                                                 packetType::Rebuy,         packetType::Tourney,
                                                 packetType::TourneyInfo,   packetType::TourneyStart,
-                                                packetType::TourneyRebuy};
+                                                packetType::TourneyRebuy,  packetType::TourneyRank,
+                                                packetType::CommonError,   packetType::Error};
     TCPNotificationCenter* packets = TCPNotificationCenter::sharedNotificationCenter();
     XMPPNotificationCenter* chat = XMPPNotificationCenter::sharedNotificationCenter();
     GameLogicPacketHandler* handler = logic->getPacketHandler();
@@ -379,6 +380,26 @@ TEST_F(PacketHandlerTest, TheWatchingGroupFollowsTheTableScreen) {
     for (const packetType::type type :
          {packetType::BuyInLimits, packetType::BatchMode, packetType::StreamMode})
         EXPECT_TRUE(observing(type)) << "the joining group stays: " << type;
+}
+
+// A handler that is gone is observed by no centre, whichever of its groups were registered.
+TEST_F(PacketHandlerTest, AGoneHandlerIsObservedNowhere) {
+    GameLogic* other = GameLogic::create();
+    GameLogicPacketHandler* handler = other->getPacketHandler();
+    handler->registerForJoiningState();
+    handler->registerForBuyInState();
+    handler->registerForTourneyState();
+    ASSERT_TRUE(other->initWithTableScreen(&screen));
+    other->removeEventHandler();
+    const engine::Ref* gone = handler;  // compared, never reached
+    zelvaro::test::runFrame();          // the pool releases the game logic and with it the handler
+    TCPNotificationCenter* packets = TCPNotificationCenter::sharedNotificationCenter();
+    for (const packetType::type type :
+         {packetType::BuyInLimits, packetType::BatchMode, packetType::StreamMode, packetType::BuyIn,
+          packetType::AutoBlindAnte, packetType::TourneyRank})
+        EXPECT_FALSE(packets->isObserving(const_cast<engine::Ref*>(gone),
+                                          TCPNotificationCenter::packetNotificationName(type)))
+            << type;
 }
 
 }  // namespace
