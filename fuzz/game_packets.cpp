@@ -5,13 +5,18 @@
 // the nine; every hole card a card, hidden or face down.
 //
 // Input: records of a selector byte and, for a packet, a length byte and that many payload bytes.
-// A selector of 0xff runs a frame; 0xfe makes the local player join; any other picks the type.
+// A selector of 0xff runs a frame; 0xfe makes the local player join; 0xfd is a table chat line from
+// the user id of the next (signed) byte with a text of the given length; any other picks the type.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "FakeTableScreen.h"
 #include "FrameLoop.h"
+
+#include "chat/ChatManager.h"
+#include "chat/XMPPChatMessage.h"
+#include "chat/XMPPNotificationCenter.h"
 
 #include "engine/Log.h"
 #include "frame/GameConfiguration.h"
@@ -131,7 +136,25 @@ void resetTable(World& w) {
     w.logic->getPacketHandler()->registerForJoiningState();
     w.logic->getPacketHandler()->registerForBuyInState();
     w.screen.log.clear();
+    ChatManager::sharedChatManager()->cleanupHistory();
     TCPWriter::sharedTCPWriter()->resetForTesting();
+}
+
+// The next byte, or 0 at the end.
+std::uint8_t take(const std::uint8_t* data, std::size_t size, std::size_t& at) {
+    return at < size ? data[at++] : 0;
+}
+
+void chatLine(const std::uint8_t* data, std::size_t size, std::size_t& at) {
+    XMPPChatMessage* line = XMPPChatMessage::create();
+    line->body.userId = static_cast<std::int8_t>(take(data, size, at));
+    const std::size_t wanted = take(data, size, at);
+    const std::size_t length = wanted < size - at ? wanted : size - at;
+    line->body.text.assign(reinterpret_cast<const char*>(data + at), length);
+    at += length;
+    XMPPNotificationCenter::sharedNotificationCenter()->postNotification(
+        buildXmppTypeString(xmppType::TableChat), line);
+    line->release();
 }
 
 }  // namespace
@@ -149,9 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (selector == 0xfe) {
             w.logic->setLocalPlayerState(playerState::Joining);
             w.logic->rearmEntryAction();
+        } else if (selector == 0xfd) {
+            chatLine(data, size, at);
         } else {
             const packetType::type type = kTypes[selector % kTypes.size()];
-            const std::size_t wanted = at < size ? data[at++] : 0;
+            const std::size_t wanted = take(data, size, at);
             const std::size_t length = wanted < size - at ? wanted : size - at;
             TCPBasePacket* packet = factory->createPacketOfTypeWithMessage(
                 type, reinterpret_cast<const char*>(data + at), static_cast<unsigned>(length));
