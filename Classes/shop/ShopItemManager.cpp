@@ -527,7 +527,8 @@ void ShopItemManager::handleImageLoaded(engine::HttpClient*, engine::HttpRespons
     if (texture) addTextureWithUrlToBuffer(texture, image->getUrl());
     // A delivered body leaves the queue even when it held no picture; a failed transfer stays.
     if (front && response->isSucceed()) popLastRequest();
-    if (RestImageDelegate* delegate = image->getRestImageDelegate()) delegate->handleRestImageLoaded(image.get());
+    if (RestImageDelegate* delegate = image->getRestImageDelegate())
+        delegate->handleRestImageLoaded(image.get());
     loadNextBufferedImage();
 }
 

@@ -167,6 +167,48 @@ bool EmbeddedServers::checkAuthKey(std::uint32_t serial, const std::string& key)
            webApi->state().userForSession(m_player.sessionKey) == static_cast<int>(m_player.userId);
 }
 
+namespace {
+
+json::object shopItem(int id, int category, const char* name, int price, int gold, bool undressable) {
+    return json::object{{"id", id},
+                        {"shop_id", 1},
+                        {"item_category_id", category},
+                        {"name", name},
+                        {"picture", "/images/items/" + std::to_string(id) + ".png"},
+                        {"price", price},
+                        {"diamonds", gold},
+                        {"status", 1},
+                        {"is_skinnable", true},
+                        {"undressable", undressable},
+                        {"description", std::string(name) + " for the avatar"}};
+}
+
+// The demo player's shop: two level-1 categories, items to buy, one shirt owned and worn.
+void addShopRecords(json::object& fixture, const std::string& player) {
+    const auto category = [](const char* lvl1, const char* lvl2, int id) {
+        return json::object{{"lvl1", lvl1}, {"lvl2", lvl2}, {"lvl1order", 1}, {"lvl2order", 1}, {"id", id}};
+    };
+    fixture["shopCategories"] = json::array{category("Clothes", "Shirts", 3), category("Clothes", "Hats", 4),
+                                            category("Extras", "Glasses", 5)};
+    fixture["tableCategories"] = json::array{category("Drinks", "Cold", 20)};
+    const json::object shirt = shopItem(301, 3, "Blue shirt", 1000, 0, true);
+    fixture["shopItems"] = json::object{
+        {"3", json::array{shirt, shopItem(302, 3, "Red shirt", 1500, 0, true)}},
+        {"4",
+         json::array{shopItem(401, 4, "Straw hat", 800, 0, true), shopItem(402, 4, "Top hat", 0, 2, true)}},
+        {"5", json::array{shopItem(501, 5, "Sunglasses", 2000, 1, true)}},
+        {"20", json::array{shopItem(2001, 20, "Cola", 100, 0, false)}}};
+    fixture["equippedItems"] = json::object{{player, json::array{shirt}}};
+    fixture["ownedItems"] = json::object{{player, json::array{301}}};
+    fixture["funds"] = json::object{{player, json::object{{"chips", 25000}, {"gold", 5}}}};
+    json::array pictures;
+    for (int id : {301, 302, 401, 402, 501, 2001})
+        pictures.push_back(json::string("/images/items/" + std::to_string(id) + ".png"));
+    fixture["pictures"] = pictures;
+}
+
+}  // namespace
+
 std::string EmbeddedServers::fixtureJson() const {
     const auto account = [](const Account& a, const char* welcome) {
         return json::object{{"email", a.email},      {"password", a.password},     {"user_id", a.userId},
@@ -213,5 +255,6 @@ std::string EmbeddedServers::fixtureJson() const {
         {"pokerServers",
          {{"cashgame_server", json::array{server(1)}}, {"tourney_server", json::array{server(2)}}}},
         {"jabber", {{player, chatLogin(m_player)}, {other, chatLogin(m_friend)}}}};
+    addShopRecords(fixture, player);
     return json::serialize(fixture);
 }

@@ -201,7 +201,12 @@ void WebApiSimulator::serve(int fd) {
         Failure failure;
         bool failed = false;
         if (route.rfind(prefix, 0) != 0) {
-            reply = {404, R"({"code":404,"message":"not the web API"})"};
+            // Pictures: failures are scripted by the path without its leading "/".
+            std::string picture = route;
+            while (!picture.empty() && picture.front() == '/') picture.erase(0, 1);
+            failed = takeFailure(picture, failure);
+            if (!failed || failure.kind == FailureKind::Trickle || failure.kind == FailureKind::Oversized)
+                reply = m_state.picture(record.method, route);
         } else {
             route.erase(0, prefix.size());
             while (!route.empty() && route.front() == '/') route.erase(0, 1);

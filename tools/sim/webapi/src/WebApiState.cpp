@@ -1,6 +1,10 @@
 #include "webapisim/WebApiState.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
+#include <vector>
 
 #include <boost/json.hpp>
 
@@ -33,6 +37,32 @@ std::pair<std::string, std::string> splitRoute(const std::string& route) {
 
 const json::value* member(const json::object& object, const char* key) {
     return object.if_contains(key);
+}
+
+// A 4 by 4 PNG, what every served picture shows.
+const unsigned char kPicture[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9,
+    0xf1, 0x9e, 0x7e, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x38,
+    0x51, 0xa1, 0xf1, 0x1f, 0x19, 0x33, 0x90, 0x2e, 0x00, 0x00, 0x18, 0xc7, 0x26, 0x71, 0x37,
+    0xc6, 0x1e, 0x5a, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+std::int64_t number(const json::object& object, const char* key) {
+    const json::value* v = object.if_contains(key);
+    if (!v) return 0;
+    if (v->is_int64()) return v->as_int64();
+    if (v->is_uint64()) return static_cast<std::int64_t>(v->as_uint64());
+    if (v->is_double()) return static_cast<std::int64_t>(v->as_double());
+    if (v->is_string()) return std::atoll(std::string(v->as_string()).c_str());
+    return 0;
+}
+
+std::vector<std::int64_t> idList(const json::value* value) {
+    std::vector<std::int64_t> ids;
+    if (!value || !value->is_array()) return ids;
+    for (const auto& v : value->as_array())
+        if (v.is_int64()) ids.push_back(v.as_int64());
+    return ids;
 }
 
 }  // namespace
@@ -138,6 +168,72 @@ WebApiReply WebApiState::registerAccount(const json::object* fields) {
     userSection("missions", newId) = json::array{};
     userSection("rewards", newId) = json::array{};
     return ok();
+}
+
+WebApiReply WebApiState::picture(const std::string& method, const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    bool known = m_previewPaths.count(path) != 0;
+    if (const auto* pictures = member(m_data, "pictures"); !known && pictures && pictures->is_array())
+        for (const auto& p : pictures->as_array())
+            if (p.is_string() && p.as_string() == path) known = true;
+    if (method != "GET" || !known) return error(404, "no such picture");
+    return {200, std::string(reinterpret_cast<const char*>(kPicture), sizeof kPicture), "image/png"};
+}
+
+const json::object* WebApiState::findShopItem(std::int64_t id) const {
+    const auto* lists = member(m_data, "shopItems");
+    if (!lists || !lists->is_object()) return nullptr;
+    for (const auto& entry : lists->as_object()) {
+        if (!entry.value().is_array()) continue;
+        for (const auto& item : entry.value().as_array())
+            if (item.is_object() && number(item.as_object(), "id") == id) return &item.as_object();
+    }
+    return nullptr;
+}
+
+// The preview names the outfit, so each outfit has a picture of its own.
+WebApiReply WebApiState::avatarReply(int userId, const json::object& fields) {
+    const std::vector<std::int64_t> worn = idList(fields.if_contains("changingRoomItems"));
+    std::string path = "/images/avatar/preview/" + std::to_string(userId);
+    for (std::int64_t id : worn) path += "_" + std::to_string(id);
+    path += ".png";
+    const auto* save = fields.if_contains("save");
+    if (save && save->is_string() && save->as_string() == "true") {
+        json::value& owned = userSection("ownedItems", userId);
+        if (!owned.is_array()) owned = json::array{};
+        std::vector<std::int64_t> ownedIds = idList(&owned);
+        std::int64_t chips = 0;
+        std::int64_t gold = 0;
+        json::array outfit;
+        std::vector<std::int64_t> bought;
+        for (std::int64_t id : worn) {
+            const json::object* item = findShopItem(id);
+            if (!item) return error(400, "unknown item");
+            outfit.push_back(*item);
+            if (std::find(ownedIds.begin(), ownedIds.end(), id) != ownedIds.end()) continue;
+            chips += number(*item, "price");
+            gold += number(*item, "diamonds");
+            bought.push_back(id);
+        }
+        json::value& funds = userSection("funds", userId);
+        if (!funds.is_object()) funds = json::object{{"chips", 0}, {"gold", 0}};
+        const std::int64_t haveChips = number(funds.as_object(), "chips");
+        const std::int64_t haveGold = number(funds.as_object(), "gold");
+        if (haveChips < chips || haveGold < gold) return error(403, "not enough chips or gold");
+        funds.as_object()["chips"] = haveChips - chips;
+        funds.as_object()["gold"] = haveGold - gold;
+        for (std::int64_t id : bought) owned.as_array().push_back(id);
+        userSection("equippedItems", userId) = outfit;
+        if (auto* users = m_data.if_contains("users"); users && users->is_object())
+            if (auto* user = users->as_object().if_contains(std::to_string(userId));
+                user && user->is_object()) {
+                user->as_object()["chips"] = std::to_string(haveChips - chips);
+                user->as_object()["chips_wf"] = haveChips - chips;
+                user->as_object()["diamonds"] = haveGold - gold;
+            }
+    }
+    m_previewPaths.insert(path);
+    return jsonReply(200, json::object{{"avatarPath", path}, {"conflict", json::object{}}});
 }
 
 WebApiReply WebApiState::handle(const std::string& method, const std::string& route,
@@ -282,9 +378,7 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
     }
     if (base == "user/avatar") {
         if (!fields) return error(400, "bad request body");
-        return jsonReply(
-            200, json::object{{"avatarPath", "/images/avatar/preview/" + std::to_string(userId) + ".png"},
-                              {"conflict", json::object{}}});
+        return avatarReply(userId, *fields);
     }
     if (base == "user/changePassword") {
         if (!fields) return error(400, "bad request body");

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include <boost/json/value.hpp>
@@ -17,8 +18,15 @@ struct WebApiReply {
 
 /// The web API's data, seeded from a JSON fixture (see tests/fixtures/rest/webapi.json for the
 /// layout: accounts, users, stats, friends, pendingFriends, missions, rewards, shopCategories,
-/// tableCategories, shopItems, equippedItems, pokerServers, jabber, facebookTokens), and the
-/// answers to every request of the client. Thread-safe.
+/// tableCategories, shopItems, equippedItems, ownedItems, funds, pictures, pokerServers, jabber,
+/// facebookTokens), and the answers to every request of the client. Thread-safe.
+///
+/// Shop: "shopItems" holds the items per sub-category id, "ownedItems" the item ids each user owns,
+/// "funds" each user's "chips" and "gold". A preview's avatarPath names the outfit; a save
+/// ("save": "true") charges the worn items the user does not own, answers 403 when chips or gold
+/// fall short, else deducts, records them as owned and makes the outfit the equipped items.
+/// "pictures" lists the picture paths served as small PNGs (with every preview path handed out);
+/// every other picture path is 404.
 class WebApiState {
   public:
     /// False (with the reason in `error`) when the fixture is not a JSON object.
@@ -28,6 +36,9 @@ class WebApiState {
     /// `sessionId` the PHPSESSID parameter (null when the request had none).
     WebApiReply handle(const std::string& method, const std::string& route, const std::string* sessionId,
                        const std::string& body);
+
+    /// Answers a request outside the web API: a picture.
+    WebApiReply picture(const std::string& method, const std::string& path);
 
     /// The user id of a live session, 0 when unknown.
     int userForSession(const std::string& sessionId) const;
@@ -45,12 +56,15 @@ class WebApiState {
     /// "user/register": a new account with its user record, empty statistics and lists.
     WebApiReply registerAccount(const boost::json::object* fields);
     boost::json::value& userSection(const char* section, int userId);
+    WebApiReply avatarReply(int userId, const boost::json::object& fields);
+    const boost::json::object* findShopItem(std::int64_t id) const;
 
     mutable std::mutex m_mutex;
     boost::json::object m_data;
     std::map<std::string, int> m_sessions;
     int m_nextUserId = 900000;
     int m_nextSession = 1;
+    std::set<std::string> m_previewPaths;
 };
 
 }  // namespace webapisim
