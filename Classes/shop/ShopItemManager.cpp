@@ -14,7 +14,6 @@
 #include "records/RestShopItemList.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestImage.h"
-#include "rest/RestImageDelegate.h"
 #include "rest/RestNotificationCenter.h"
 
 using RestStructDefinition::ShopItem;
@@ -525,10 +524,12 @@ void ShopItemManager::handleImageLoaded(engine::HttpClient*, engine::HttpRespons
     engine::Texture2D* texture = image->getTextureFromData(response);
     const bool front = !m_requestQueue.empty() && m_requestQueue.front()->request == request;
     if (texture) addTextureWithUrlToBuffer(texture, image->getUrl());
-    // A delivered body leaves the queue even when it held no picture; a failed transfer stays.
-    if (front && response->isSucceed()) popLastRequest();
-    if (RestImageDelegate* delegate = image->getRestImageDelegate())
-        delegate->handleRestImageLoaded(image.get());
+    // A delivered body leaves the queue even when it held no picture; a failed transfer stays
+    // queued and has been told to the picture's delegate as an error.
+    if (response->isSucceed()) {
+        if (front) popLastRequest();
+        image->handleImageLoaded();
+    }
     loadNextBufferedImage();
 }
 
