@@ -15,6 +15,13 @@
 #include "popups/NoConnectionPopup.h"
 #include "popups/ScrollViewPopup.h"
 #include "qelkit/CCSpriteLocalizableLoader.h"
+#include "shop/AvatarShopCellCategoryItem.h"
+#include "shop/AvatarShopCellCategoryItemDetail.h"
+#include "shop/AvatarShopScreen.h"
+#include "shop/AvatarShopUndressPopup.h"
+#include "shop/NotEnoughChipsGoldPopup.h"
+#include "shop/PowerUpPopup.h"
+#include "shop/TableViewCellRemoveItem.h"
 #include "utils/GameUtils.h"
 
 NodeLoaderRegistrant::NodeLoaderRegistrant() {
@@ -33,6 +40,18 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
                       "TableViewCellCollapseableCellHeader.ccbi");
     addNodeRegistrant("CollapseableCellBody", CollapseableCellBodyLoader::loader(),
                       "TableViewCellCollapseableCellBody.ccbi");
+    addNodeRegistrant("AvatarShopScreen", AvatarShopScreenLoader::loader(), "AvatarShopScreen.ccbi");
+    addNodeRegistrant("AvatarShopCellCategoryItem", AvatarShopCellCategoryItemLoader::loader(),
+                      "TableViewCellAvatarShopCategoryItem.ccbi");
+    addNodeRegistrant("AvatarShopCellCategoryItemDetail", AvatarShopCellCategoryItemDetailLoader::loader(),
+                      "TableViewCellAvatarShopCategoryItemDetail.ccbi");
+    addNodeRegistrant("AvatarShopUndressPopup", AvatarShopUndressPopupLoader::loader(),
+                      "AvatarShopUndressPopup.ccbi");
+    addNodeRegistrant("TableViewCellRemoveItem", TableViewCellRemoveItemLoader::loader(),
+                      "TableViewCellRemoveItem.ccbi");
+    addNodeRegistrant("NotEnoughChipsGoldPopup", NotEnoughChipsGoldPopupLoader::loader(),
+                      "NotEnoughChipsGoldPopup.ccbi");
+    addNodeRegistrant("PowerUpPopup", PowerUpPopupLoader::loader(), "PowerUpPopup.ccbi");
 }
 
 void NodeLoaderRegistrant::addNodeRegistrant(const char* name, engine::NodeLoader* loader, const char* file) {

@@ -530,6 +530,8 @@ void ShopItemManager::handleImageLoaded(engine::HttpClient*, engine::HttpRespons
         if (front) popLastRequest();
         image->handleImageLoaded();
     }
+    // A queue emptied by the picture's delegate starts again from the picture that refills it.
+    if (!front) return;
     loadNextBufferedImage();
 }
 

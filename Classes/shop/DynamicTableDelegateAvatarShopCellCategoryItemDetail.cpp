@@ -1,0 +1,5 @@
+#include "shop/DynamicTableDelegateAvatarShopCellCategoryItemDetail.h"
+
+void DynamicTableDelegateAvatarShopCellCategoryItemDetail::handleTableCellTouched(QelTableView*,
+                                                                                  engine::TableViewCell*,
+                                                                                  engine::Touch*) {}
