@@ -27,31 +27,31 @@
 NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("ScrollViewPopup", ScrollViewPopupLoader::loader(), "ScrollViewPopup.ccbi");
     addNodeRegistrant("PlayAsGuestPopup", PlayAsGuestPopupLoader::loader(), "PlayAsGuestPopup.ccbi");
+    addNodeRegistrant("NotEnoughChipsGoldPopup", NotEnoughChipsGoldPopupLoader::loader(),
+                      "NotEnoughChipsGoldPopup.ccbi");
     addNodeRegistrant("NoConnectionPopup", NoConnectionPopupLoader::loader(), "NoConnectionPopup.ccbi");
     addNodeRegistrant("MessageBoxPopup", MessageBoxPopupLoader::loader(), "MessageBoxPopup.ccbi");
+    addNodeRegistrant("PowerUpPopup", PowerUpPopupLoader::loader(), "PowerUpPopup.ccbi");
     addNodeRegistrant("MessageBoxPopupDialog", MessageBoxPopupDialogLoader::loader(),
                       "MessageBoxPopupDialog.ccbi");
+    addNodeRegistrant("AvatarShopUndressPopup", AvatarShopUndressPopupLoader::loader(),
+                      "AvatarShopUndressPopup.ccbi");
     addNodeRegistrant("LoginScreen", LoginScreenLoader::loader(), "LoginScreen.ccbi");
     addNodeRegistrant("StartScreenPrompt", StartScreenPromptLoader::loader(), "StartScreenPrompt.ccbi");
+    addNodeRegistrant("AvatarShopScreen", AvatarShopScreenLoader::loader(), "AvatarShopScreen.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
     addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
                       "TableViewCellSectionHeader.ccbi");
-    addNodeRegistrant("CollapseableCellHeader", CollapseableCellHeaderLoader::loader(),
-                      "TableViewCellCollapseableCellHeader.ccbi");
-    addNodeRegistrant("CollapseableCellBody", CollapseableCellBodyLoader::loader(),
-                      "TableViewCellCollapseableCellBody.ccbi");
-    addNodeRegistrant("AvatarShopScreen", AvatarShopScreenLoader::loader(), "AvatarShopScreen.ccbi");
     addNodeRegistrant("AvatarShopCellCategoryItem", AvatarShopCellCategoryItemLoader::loader(),
                       "TableViewCellAvatarShopCategoryItem.ccbi");
     addNodeRegistrant("AvatarShopCellCategoryItemDetail", AvatarShopCellCategoryItemDetailLoader::loader(),
                       "TableViewCellAvatarShopCategoryItemDetail.ccbi");
-    addNodeRegistrant("AvatarShopUndressPopup", AvatarShopUndressPopupLoader::loader(),
-                      "AvatarShopUndressPopup.ccbi");
+    addNodeRegistrant("CollapseableCellHeader", CollapseableCellHeaderLoader::loader(),
+                      "TableViewCellCollapseableCellHeader.ccbi");
+    addNodeRegistrant("CollapseableCellBody", CollapseableCellBodyLoader::loader(),
+                      "TableViewCellCollapseableCellBody.ccbi");
     addNodeRegistrant("TableViewCellRemoveItem", TableViewCellRemoveItemLoader::loader(),
                       "TableViewCellRemoveItem.ccbi");
-    addNodeRegistrant("NotEnoughChipsGoldPopup", NotEnoughChipsGoldPopupLoader::loader(),
-                      "NotEnoughChipsGoldPopup.ccbi");
-    addNodeRegistrant("PowerUpPopup", PowerUpPopupLoader::loader(), "PowerUpPopup.ccbi");
 }
 
 void NodeLoaderRegistrant::addNodeRegistrant(const char* name, engine::NodeLoader* loader, const char* file) {
