@@ -108,7 +108,8 @@ struct FailedItemsCase {
 class ShopModelFailedItems : public ShopModelTest, public testing::WithParamInterface<FailedItemsCase> {};
 
 TEST_P(ShopModelFailedItems, CacheNothingAndTellOnlyTheReceipt) {
-    if (GetParam().html) api.simulator().failRoute("shop/getShopItems", failure(webapisim::FailureKind::HtmlPage));
+    if (GetParam().html)
+        api.simulator().failRoute("shop/getShopItems", failure(webapisim::FailureKind::HtmlPage));
     model()->queryShopCategoryItems(GetParam().subCategory);
     ASSERT_TRUE(waitFor([&] { return listener.count("received") == 1; }));
     frames(3);
