@@ -507,7 +507,7 @@ void AvatarShopScreen::handleUserAvatarUpdate(RestAvatarPreview* preview) {
 }
 
 // A picture still loading is followed by the newest path once it ends.
-void AvatarShopScreen::loadPreview(const std::string& path) {
+void AvatarShopScreen::loadPreview(std::string path) {
     if (m_avatarPreviewImage->getisBusy()) {
         m_pendingPreviewPath = path;
         return;

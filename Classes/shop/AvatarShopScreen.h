@@ -126,7 +126,7 @@ class AvatarShopScreen : public ZelvaroScreen,
     void openUndressPopup();
     void showAllItems(bool all);
     void refreshItemsPosessionStatii();
-    void loadPreview(const std::string& path);
+    void loadPreview(std::string path);
     void startItemSpinner();
     void stopItemSpinner();
     AvatarShopCellCategoryItem* firstSubCategoryRow() const;

@@ -530,8 +530,9 @@ void ShopItemManager::handleImageLoaded(engine::HttpClient*, engine::HttpRespons
         if (front) popLastRequest();
         image->handleImageLoaded();
     }
-    // A queue emptied by the picture's delegate starts again from the picture that refills it.
-    if (!front) return;
+    // A queue emptied by the picture's delegate starts again from the picture that refills it; a
+    // failed front waits for its row to clear the queue rather than being sent again at once.
+    if (!front || !response->isSucceed()) return;
     loadNextBufferedImage();
 }
 

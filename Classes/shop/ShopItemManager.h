@@ -94,6 +94,8 @@ class ShopItemManager : public BufferedImageLoader {
     int getShopCategoryCount() const { return m_shopCategoryCount; }
     bool tableItemsLoaded = false;
     int getPendingTableCategories() const { return m_pendingTableCategories; }
+    /// Whether a preview asked for has not been answered yet.
+    bool isPreviewPending() const { return m_previewSerial != 0; }
 
     // Reply handlers.
     void broadcastShopCategoriesLoaded(RestShopCategories* result);

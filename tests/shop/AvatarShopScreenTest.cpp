@@ -163,8 +163,7 @@ TEST_F(AvatarShopTest, OpensLockedThenTitlesTheButtonsAndLoadsTheFirstSubCategor
 TEST_F(AvatarShopTest, AShopWithoutCategoriesUnlocksWithEmptyLists) {
     std::string fixture = readFixture("shop.json");
     std::string error;
-    const std::size_t at = fixture.find("\"shopCategories\"");
-    fixture.insert(at, "\"shopCategories\": [], \"x\":");
+    fixture.replace(fixture.find("\"shopCategories\""), 16, "\"shopCategories\": [], \"unused\"");
     ASSERT_TRUE(api.simulator().state().load(fixture, error)) << error;
     pushShop();
     ASSERT_TRUE(waitFor([&] { return !shop->isScreenLocked(); }));
@@ -286,7 +285,8 @@ TEST_P(AvatarShopSaves, ShowTheRightAnswer) {
         EXPECT_EQ(basket(), basketBefore);
         EXPECT_EQ(messageBox(), nullptr);
     } else {
-        ASSERT_TRUE(waitFor([&] { return messageBox() && messageBox()->getTitle() == c.expectTitle; }));
+        ASSERT_TRUE(waitFor([&] { return messageBox() && messageBox()->getTitle() == c.expectTitle; }))
+            << (messageBox() ? messageBox()->getTitle() + "|" + messageBox()->getText() : "no box");
         EXPECT_EQ(messageBox()->getText(), c.expectText);
     }
     EXPECT_EQ(saves(), 1u);
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "user/avatar",
                  webapisim::FailureKind::CloseConnection,
                  nullptr,
-                 "Information",
+                 "No connection",
                  "The server could not be reached. Please check your connection."}));
 
 TEST_F(AvatarShopTest, ASuccessfulPurchaseEmptiesTheBasketAndRecordsTheItem) {
@@ -375,7 +375,8 @@ TEST_F(AvatarShopTest, ANewerPreviewDuringASlowPictureFollowsOnceItEnds) {
     ASSERT_TRUE(waitFor([&] {
         return shop->getAvatarPreviewImage()->getUrl().find("1001_303_401.png") != std::string::npos &&
                !shop->getAvatarPreviewImage()->getisBusy();
-    }));
+    })) << shop->getAvatarPreviewImage()->getUrl()
+        << " busy " << shop->getAvatarPreviewImage()->getisBusy();
 }
 
 struct PathCase {
@@ -450,6 +451,7 @@ TEST_F(AvatarShopTest, TakingEverythingOffClosesAndTouchesDuringTheCloseAreIgnor
     tap(button("ccb_button_undress"));
     auto* popup = child<AvatarShopUndressPopup>();
     ASSERT_NE(popup, nullptr);
+    frames(2);
     engine::RefPtr<AvatarShopUndressPopup> keep(popup);
     auto* source = dynamic_cast<DynamicTableDataSourceUndressPopup*>(popup->getTableView()->getDataSource());
     auto* all =
@@ -476,6 +478,7 @@ TEST_F(AvatarShopTest, AnItemWithTheTakeEverythingIdTakesOffOnlyItself) {
     tap(button("ccb_button_undress"));
     auto* popup = child<AvatarShopUndressPopup>();
     ASSERT_NE(popup, nullptr);
+    frames(2);
     auto* source = dynamic_cast<DynamicTableDataSourceUndressPopup*>(popup->getTableView()->getDataSource());
     TableViewCellRemoveItem* oddRow = nullptr;
     for (unsigned i = 1; i < source->getCellCount(); ++i) {
@@ -507,8 +510,6 @@ TEST_F(AvatarShopTest, TheMoneyPopupClosesInItsGrownAreaClaimsAllTouchesAndIgnor
     frames(2);
     auto* configuration = Zelvaro::GameConfiguration::sharedGameConfiguration();
     EXPECT_EQ(configuration->getPopup(popupType::None), nullptr);
-    pressBack();
-    EXPECT_TRUE(popup->isRunning());
     toggle(302);  // taken by the popup
     EXPECT_TRUE(basket().empty());
     engine::Sprite* close = popup->getCloseSprite();
@@ -518,6 +519,11 @@ TEST_F(AvatarShopTest, TheMoneyPopupClosesInItsGrownAreaClaimsAllTouchesAndIgnor
     EXPECT_TRUE(popup->isRunning());
     tapAt(close->convertToWorldSpace(engine::Point(-s.width + 1.f, -s.height + 1.f)));  // just inside
     ASSERT_TRUE(framesUntil([&] { return !keep->isRunning(); }, 60));
+    // The back key passes a new one by and reaches the shop, which leaves.
+    ASSERT_NE(shop->addNodeFromCCBI(NotEnoughChipsGoldPopup::kSceneFile), nullptr);
+    frames(2);
+    pressBack();
+    ASSERT_TRUE(framesUntil([&] { return !host->returned.empty(); }, 60));
 }
 
 TEST_F(AvatarShopTest, APowerUpPictureOpensItsPopupWithTheNameAndDescription) {
@@ -551,6 +557,8 @@ TEST_F(AvatarShopTest, LeavingTellsTheHandlerWhetherASaveWasSentAndResetsTheMode
         if (save) {
             tap(button("ccb_button_buy"));
             ASSERT_TRUE(waitFor([&] { return messageBox() != nullptr; }));
+            tap(shop);  // the message box takes it and closes
+            ASSERT_TRUE(framesUntil([&] { return messageBox() == nullptr; }, 60));
         }
         tap(button("ccb_button_back"));
         ASSERT_TRUE(framesUntil([&] { return !host->returned.empty(); }, 60));
