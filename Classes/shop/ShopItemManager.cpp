@@ -250,6 +250,11 @@ void ShopItemManager::broadcastShopCategoriesLoaded(RestShopCategories* result) 
     tellListeners([](ShopItemManagerListener* l) { l->handleShopCategoriesLoaded(); });
 }
 
+void ShopItemManager::adoptShopCategories(RestShopCategories* categories) {
+    m_shopCategories = categories;
+    m_shopCategoryCount = categories ? static_cast<int>(categories->categories.size()) : 0;
+}
+
 void ShopItemManager::broadcastTableCategoriesLoaded(RestShopCategories* result) {
     if (!result || result->requestSerial != m_tableCategoriesSerial || m_tableCategoriesSerial == 0) return;
     if (!result->success) {

@@ -91,6 +91,8 @@ class ShopItemManager : public BufferedImageLoader {
     std::size_t getShoppingBasketSize() const { return m_basket.size(); }
     ShopItemSet* getEquippedItems() { return &m_equippedItems; }
     RestShopCategories* getShopCategories() const { return m_shopCategories.get(); }
+    /// Keeps the categories as a successful reply would, without telling anyone (benchmarks).
+    void adoptShopCategories(RestShopCategories* categories);
     int getShopCategoryCount() const { return m_shopCategoryCount; }
     bool tableItemsLoaded = false;
     int getPendingTableCategories() const { return m_pendingTableCategories; }
