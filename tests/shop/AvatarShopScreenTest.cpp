@@ -542,6 +542,26 @@ TEST_F(AvatarShopTest, APowerUpPictureOpensItsPopupWithTheNameAndDescription) {
     ASSERT_TRUE(framesUntil([&] { return !keep->isRunning(); }, 60));
 }
 
+TEST_F(AvatarShopTest, ATwoLineNameMovesTheDescriptionFurtherDown) {
+    openShop();
+    float gap[2] = {0.f, 0.f};
+    float header[2] = {0.f, 0.f};
+    const int ids[2] = {4701, 4702};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(row(ids[i]), nullptr);
+        tap(row(ids[i])->getRestImageItem());
+        auto* popup = child<PowerUpPopup>();
+        ASSERT_NE(popup, nullptr);
+        engine::RefPtr<PowerUpPopup> keep(popup);
+        header[i] = popup->getLabelHeader()->getContentSize().height;
+        gap[i] = popup->getLabelHeader()->getPositionY() - popup->getLabelDescription()->getPositionY();
+        tapAt(centreOf(popup->getCloseSprite()));
+        ASSERT_TRUE(framesUntil([&] { return !keep->isRunning(); }, 60));
+    }
+    EXPECT_GT(header[1], header[0]);
+    EXPECT_FLOAT_EQ(gap[1] - gap[0], header[1] - header[0]);
+}
+
 TEST_F(AvatarShopTest, OtherCategoriesOpenNoPowerUpPopup) {
     openShirts();
     tap(row(303)->getRestImageItem());
