@@ -464,6 +464,10 @@ class RecordingImageDelegate : public RestImageDelegate {
 
 class ShopPictureQueue : public ShopModelTest {
   protected:
+    void TearDown() override {
+        holder->removeAllChildrenWithCleanup(true);  // stops the spinners of pictures left loading
+        ShopModelTest::TearDown();
+    }
     RestImage* makePicture() {
         engine::Sprite* placeholder = engine::Sprite::create("404.png");
         RestImage* image = RestImage::createWithImageProxyCallbackTargetAndBufferedImageLoader(
