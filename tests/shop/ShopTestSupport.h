@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,12 +13,16 @@
 #include "FrameLoop.h"
 #include "ScreenTest.h"
 #include "WebApiFixture.h"
+#include "engine/Director.h"
 #include "engine/HttpClient.h"
+#include "engine/Scene.h"
 #include "frame/BuildSettings.h"
 #include "frame/SessionValues.h"
 #include "records/RestAvatarPreview.h"
+#include "records/RestShopCategories.h"
 #include "records/RestShopItemList.h"
 #include "rest/RestCommunication.h"
+#include "rest/RestNotificationCenter.h"
 #include "shop/ShopItemManager.h"
 #include "shop/ShopItemManagerListener.h"
 
@@ -33,6 +38,9 @@ inline webapisim::Failure failure(webapisim::FailureKind kind, int status = 500,
     f.times = times;
     return f;
 }
+
+/// The observer of the last request of a test.
+class Sentinel : public engine::Ref {};
 
 /// What a listener of the shop model heard, one line per call.
 class RecordingListener : public ShopItemManagerListener {
@@ -82,14 +90,14 @@ class ShopTest : public zelvaro::test::ScreenTest {
         model()->resetForTests();
     }
     void TearDown() override {
-        // Every reply still on its way is delivered before the server goes.
-        (void)zelvaro::test::runFramesUntil(
-            [] {
-                return RestCommunication::sharedRestCommunication()->getPostQueue().empty() &&
-                       RestCommunication::sharedRestCommunication()->getGetQueue().empty();
-            },
-            10s);
-        frames(5);
+        // The screens leave first, so nothing asks for more; then one last request, answered only
+        // after everything queued before it, shows that the worker has nothing left for this server.
+        auto* director = engine::Director::getInstance();
+        director->popToRootScene();
+        director->replaceScene(engine::Scene::create());
+        frames(3);
+        model()->resetForTests();
+        drainWebApi();
         model()->resetForTests();
         api.stop();
         auto* session = SessionValues::sharedSessionValues();
@@ -99,6 +107,18 @@ class ShopTest : public zelvaro::test::ScreenTest {
         session->shopCategories.reset();
         session->equippedItems.reset();
         ScreenTest::TearDown();
+    }
+
+    void drainWebApi() {
+        auto sentinel = engine::RefPtr<Sentinel>::adopt(new Sentinel());
+        auto* centre = RestNotificationCenter::sharedNotificationCenter();
+        const std::uint64_t serial = RestCommunication::sharedRestCommunication()->getShopCategories();
+        bool answered = false;
+        centre->observe<getType::ShopCategories>(sentinel.get(), [&](RestShopCategories* r) {
+            if (r->requestSerial == serial) answered = true;
+        });
+        EXPECT_TRUE(zelvaro::test::runFramesUntil([&] { return answered; }, 15s));
+        centre->removeAllObservers(sentinel.get());
     }
 
     static ShopItemManager* model() { return ShopItemManager::sharedShopItemManager(); }
