@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/TableViewCell.h"
 #include "popups/MessageBoxPopup.h"
+#include "qelkit/Loca.h"
 #include "qelkit/TTFLabelAuto.h"
 #include "records/RestShopCategories.h"
 #include "rest/RestImage.h"
@@ -287,7 +288,9 @@ TEST_P(AvatarShopSaves, ShowTheRightAnswer) {
     } else {
         ASSERT_TRUE(waitFor([&] { return messageBox() && messageBox()->getTitle() == c.expectTitle; }))
             << (messageBox() ? messageBox()->getTitle() + "|" + messageBox()->getText() : "no box");
-        EXPECT_EQ(messageBox()->getText(), c.expectText);
+        const std::string text = c.expectText;
+        EXPECT_EQ(messageBox()->getText(),
+                  text.front() == '_' ? qelkit::Loca::getLocalizedString(text) : text);
     }
     EXPECT_EQ(saves(), 1u);
     EXPECT_TRUE(shop->getSaveRequestSent());
@@ -324,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                  webapisim::FailureKind::CloseConnection,
                  nullptr,
                  "No connection",
-                 "The server could not be reached. Please check your connection."}));
+                 "_noconnectiontxt_"}));
 
 TEST_F(AvatarShopTest, ASuccessfulPurchaseEmptiesTheBasketAndRecordsTheItem) {
     openShirts();
