@@ -22,11 +22,24 @@
 #include "shop/NotEnoughChipsGoldPopup.h"
 #include "shop/PowerUpPopup.h"
 #include "shop/TableViewCellRemoveItem.h"
+#include "social/FriendsAndGiftsScreen.h"
+#include "social/PlayerCellGift.h"
+#include "social/PlayerCellInviteAddRecipient.h"
+#include "social/PlayerCellInviteMessage.h"
+#include "social/PlayerCellInviteNameMail.h"
+#include "social/PlayerCellRequest.h"
+#include "social/PlayerCellRequestMailDate.h"
+#include "social/PlayerCellSendRequest.h"
+#include "social/PlayerInviteFriendsPopup.h"
+#include "social/TableViewCellPlayerInvitePopup.h"
+#include "social/TableViewCellPlayerRank.h"
 #include "utils/GameUtils.h"
 
 NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("ScrollViewPopup", ScrollViewPopupLoader::loader(), "ScrollViewPopup.ccbi");
     addNodeRegistrant("PlayAsGuestPopup", PlayAsGuestPopupLoader::loader(), "PlayAsGuestPopup.ccbi");
+    addNodeRegistrant("PlayerInviteFriendsPopup", PlayerInviteFriendsPopupLoader::loader(),
+                      "PlayerInviteFriendsPopup.ccbi");
     addNodeRegistrant("NotEnoughChipsGoldPopup", NotEnoughChipsGoldPopupLoader::loader(),
                       "NotEnoughChipsGoldPopup.ccbi");
     addNodeRegistrant("NoConnectionPopup", NoConnectionPopupLoader::loader(), "NoConnectionPopup.ccbi");
@@ -38,10 +51,29 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
                       "AvatarShopUndressPopup.ccbi");
     addNodeRegistrant("LoginScreen", LoginScreenLoader::loader(), "LoginScreen.ccbi");
     addNodeRegistrant("StartScreenPrompt", StartScreenPromptLoader::loader(), "StartScreenPrompt.ccbi");
+    addNodeRegistrant("FriendsAndGiftsScreen", FriendsAndGiftsScreenLoader::loader(),
+                      "FriendsAndGiftsScreen.ccbi");
     addNodeRegistrant("AvatarShopScreen", AvatarShopScreenLoader::loader(), "AvatarShopScreen.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
     addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
                       "TableViewCellSectionHeader.ccbi");
+    addNodeRegistrant("TableViewCellPlayerInvitePopup", TableViewCellPlayerInvitePopupLoader::loader(),
+                      "TableViewCellPlayerInvitePopup.ccbi");
+    addNodeRegistrant("TableViewCellPlayerRank", TableViewCellPlayerRankLoader::loader(),
+                      "TableViewCellPlayerRank.ccbi");
+    addNodeRegistrant("PlayerCellRequestMailDate", PlayerCellRequestMailDateLoader::loader(),
+                      "TableViewCellPlayerRequestMailDateReminder.ccbi");
+    addNodeRegistrant("PlayerCellRequest", PlayerCellRequestLoader::loader(),
+                      "TableViewCellPlayerRequest.ccbi");
+    addNodeRegistrant("PlayerCellSendRequest", PlayerCellSendRequestLoader::loader(),
+                      "TableViewCellPlayerSendRequest.ccbi");
+    addNodeRegistrant("PlayerCellNameMail", PlayerCellInviteNameMailLoader::loader(),
+                      "TableViewCellPlayerInviteNameMail.ccbi");
+    addNodeRegistrant("PlayerCellInviteAddRecipient", PlayerCellInviteAddRecipientLoader::loader(),
+                      "TableViewCellPlayerInviteAddRecipient.ccbi");
+    addNodeRegistrant("PlayerCellInviteMessage", PlayerCellInviteMessageLoader::loader(),
+                      "TableViewCellPlayerInviteMessage.ccbi");
+    addNodeRegistrant("PlayerCellGift", PlayerCellGiftLoader::loader(), "TableViewCellPlayerGift.ccbi");
     addNodeRegistrant("AvatarShopCellCategoryItem", AvatarShopCellCategoryItemLoader::loader(),
                       "TableViewCellAvatarShopCategoryItem.ccbi");
     addNodeRegistrant("AvatarShopCellCategoryItemDetail", AvatarShopCellCategoryItemDetailLoader::loader(),
