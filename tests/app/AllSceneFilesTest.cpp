@@ -17,6 +17,7 @@
 #include "engine/Node.h"
 #include "engine/NodeLoaderLibrary.h"
 #include "engine/SceneReader.h"
+#include "frame/BuildSettings.h"
 
 namespace {
 
@@ -56,6 +57,12 @@ class AllSceneFilesTest : public testing::Test {
         // The search paths and the loaders of the app's own start-up.
         AppStartup::configureEngine();
         AppStartup::registerLoaders();
+        // Screens ask the web API and load pictures as soon as they are read: only a closed
+        // loopback port may be asked.
+        auto& settings = BuildSettings::sharedBuildSettings();
+        settings.setWebApiBaseAddress("https://127.0.0.1:9");
+        settings.setAvatarPictureStore("https://127.0.0.1:9");
+        settings.setPictureHost("https://127.0.0.1:9");
     }
 };
 

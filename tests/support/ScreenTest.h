@@ -17,6 +17,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
+#include "frame/BuildSettings.h"
 #include "frame/GameConfiguration.h"
 #include "frame/SessionValues.h"
 #include "utils/GameUtils.h"
@@ -31,9 +32,21 @@ namespace zelvaro::test {
 class ScreenTest : public testing::Test {
   public:
     static constexpr float kFrameTime = 1.f / 60.f;
+    /// Where the web API and the pictures go unless a test starts a server: a closed loopback port,
+    /// since screens ask the web API as soon as they are read.
+    static constexpr const char* kNowhere = "https://127.0.0.1:9";
+
+    static void pointServersNowhere() {
+        auto& settings = BuildSettings::sharedBuildSettings();
+        settings.restoreDefaults();
+        settings.setWebApiBaseAddress(kNowhere);
+        settings.setAvatarPictureStore(kNowhere);
+        settings.setPictureHost(kNowhere);
+    }
 
   protected:
     void SetUp() override {
+        pointServersNowhere();
         m_savedMetrics = engine::FontMetrics::install(std::make_unique<engine::FixedFontMetrics>());
         AppStartup::configureEngine();
         AppStartup::enableLocalizations();
@@ -61,6 +74,7 @@ class ScreenTest : public testing::Test {
         Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreenSilently(nullptr);
         Zelvaro::GameUtils::sharedGameUtils()->setUserInfoRequest(nullptr);
         engine::FontMetrics::install(std::move(m_savedMetrics));
+        pointServersNowhere();
     }
 
     /// One frame.

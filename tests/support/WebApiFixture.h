@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "engine/FileUtils.h"
 #include "frame/BuildSettings.h"
@@ -15,13 +16,18 @@
 
 namespace zelvaro::test {
 
-/// The web-API simulator over TLS on a free loopback port, seeded with tests/fixtures/rest/webapi.json,
-/// and the app's web-API client pointed at it with the test CA, for as long as the fixture lives.
+/// The web-API simulator over TLS on a free loopback port, seeded with tests/fixtures/rest/webapi.json
+/// (or another fixture of the source tree), and the app's web-API client and avatar pictures pointed
+/// at it with the test CA, for as long as the fixture lives.
 /// Cookies go to a jar in a folder of the test's own. A test that links zelvaro_webapi_sim asks for
 /// it where it needs the real client against a server: `WebApiFixture api; ASSERT_TRUE(api.start());`.
 class WebApiFixture {
   public:
-    WebApiFixture() = default;
+    /// A closed loopback port: where the client goes when no simulator runs, so that nothing a
+    /// test starts ever leaves the machine.
+    static constexpr const char* kNowhere = "https://127.0.0.1:9";
+
+    explicit WebApiFixture(std::string fixture = "tests/fixtures/rest/webapi.json") : m_fixture(std::move(fixture)) {}
     ~WebApiFixture() { stop(); }
     WebApiFixture(const WebApiFixture&) = delete;
     WebApiFixture& operator=(const WebApiFixture&) = delete;
@@ -32,11 +38,12 @@ class WebApiFixture {
         webapisim::WebApiSimulator::Options options;
         options.certificateFile = ZELVARO_SIM_SERVER_CERT;
         options.privateKeyFile = ZELVARO_SIM_SERVER_KEY;
-        options.fixtureJson = readFixture();
+        options.fixtureJson = readFixture(m_fixture);
         m_sim = std::make_unique<webapisim::WebApiSimulator>(options);
         if (!m_sim->start()) return false;
         auto& settings = BuildSettings::sharedBuildSettings();
         settings.setWebApiBaseAddress(m_sim->baseAddress());
+        settings.setAvatarPictureStore(m_sim->baseAddress());
         settings.setCaBundlePath(ZELVARO_SIM_CA_CERT);
         auto& files = engine::FileUtils::getInstance();
         m_savedWritablePath = files.getWritablePath();
@@ -54,22 +61,32 @@ class WebApiFixture {
         if (!m_sim) return;
         m_sim->stop();
         m_sim.reset();
-        BuildSettings::sharedBuildSettings().restoreDefaults();
+        pointNowhere();
         engine::FileUtils::getInstance().setWritablePath(m_savedWritablePath);
+    }
+
+    /// The built-in settings, with the web API and the picture hosts on a closed loopback port.
+    static void pointNowhere() {
+        auto& settings = BuildSettings::sharedBuildSettings();
+        settings.restoreDefaults();
+        settings.setWebApiBaseAddress(kNowhere);
+        settings.setAvatarPictureStore(kNowhere);
+        settings.setPictureHost(kNowhere);
     }
 
     webapisim::WebApiSimulator& simulator() { return *m_sim; }
     std::string lastError() const { return m_sim ? m_sim->lastError() : "not started"; }
 
   private:
-    static std::string readFixture() {
+    static std::string readFixture(const std::string& fixture) {
         const char* source = std::getenv("ZELVARO_SOURCE_DIR");
-        std::ifstream in(std::string(source ? source : ".") + "/tests/fixtures/rest/webapi.json");
+        std::ifstream in(std::string(source ? source : ".") + "/" + fixture);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
     }
 
+    std::string m_fixture;
     std::unique_ptr<webapisim::WebApiSimulator> m_sim;
     std::string m_savedWritablePath;
 };

@@ -205,8 +205,15 @@ void WebApiSimulator::serve(int fd) {
             std::string picture = route;
             while (!picture.empty() && picture.front() == '/') picture.erase(0, 1);
             failed = takeFailure(picture, failure);
-            if (!failed || failure.kind == FailureKind::Trickle || failure.kind == FailureKind::Oversized)
+            if (!failed || failure.kind == FailureKind::Trickle || failure.kind == FailureKind::Oversized) {
                 reply = m_state.picture(record.method, route);
+                // A player's avatar is served for a known session only.
+                if (reply.status == 404 && route.rfind("/images/", 0) == 0 && !record.hasQueryParameter("api_key")) {
+                    const bool hasSession = record.hasQueryParameter("PHPSESSID");
+                    const std::string session = record.queryParameter("PHPSESSID");
+                    reply = m_state.avatarPicture(route, hasSession ? &session : nullptr);
+                }
+            }
         } else {
             route.erase(0, prefix.size());
             while (!route.empty() && route.front() == '/') route.erase(0, 1);

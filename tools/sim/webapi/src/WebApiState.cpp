@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <chrono>
 #include <exception>
 #include <vector>
 
@@ -63,6 +64,39 @@ std::vector<std::int64_t> idList(const json::value* value) {
     for (const auto& v : value->as_array())
         if (v.is_int64()) ids.push_back(v.as_int64());
     return ids;
+WebApiReply message(int status, const std::string& text) {
+    return jsonReply(status, json::object{{"code", status}, {"message", text}});
+}
+
+std::int64_t nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int intMember(const json::object* fields, const char* key) {
+    if (fields == nullptr) return 0;
+    const json::value* v = fields->if_contains(key);
+    return v && v->is_int64() ? static_cast<int>(v->as_int64()) : 0;
+}
+
+// Drops every entry of the list whose key holds the id; whether one was dropped.
+bool dropEntries(json::array& list, const char* key, std::int64_t id) {
+    const auto before = list.size();
+    for (auto it = list.begin(); it != list.end();) {
+        const auto* o = it->if_object();
+        const json::value* v = o ? o->if_contains(key) : nullptr;
+        if (v && v->is_int64() && v->as_int64() == id)
+            it = list.erase(it);
+        else
+            ++it;
+    }
+    return list.size() != before;
+}
+
+json::array& arrayMember(json::object& object, const char* key) {
+    json::value& v = object[key];
+    if (!v.is_array()) v = json::array{};
+    return v.as_array();
 }
 
 }  // namespace
@@ -107,6 +141,143 @@ bool WebApiState::isPreLoginRoute(const std::string& route) {
     const std::string base = splitRoute(route).first;
     return base == "user/logout" || base == "user/register" || base == "user/registerGuest" ||
            base == "user/lostPassword" || route.rfind("user/facebookMobileLogin/accessToken/", 0) == 0;
+}
+
+WebApiReply WebApiState::avatarPicture(const std::string& path, const std::string* sessionId) const {
+    std::lock_guard lock(m_mutex);
+    if (sessionId == nullptr || m_sessions.find(*sessionId) == m_sessions.end())
+        return error(401, "invalid session");
+    std::string file;
+    for (const char* prefix : {"/images/avatar/thumbs/", "/images/avatar/"})
+        if (path.rfind(prefix, 0) == 0) {
+            file = path.substr(std::string(prefix).size());
+            break;
+        }
+    const std::string suffix = ".png";
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return error(404, "no such picture");
+    const std::string id = file.substr(0, file.size() - suffix.size());
+    const auto* users = member(m_data, "users");
+    if (id.find('/') != std::string::npos || !users || !users->is_object() || !users->as_object().if_contains(id))
+        return error(404, "no such picture");
+    return {200, std::string(reinterpret_cast<const char*>(kPicture), sizeof kPicture), "image/png"};
+}
+
+bool WebApiState::replaceSection(const std::string& key, const std::string& text) {
+    boost::system::error_code ec;
+    json::value parsed = json::parse(text, ec);
+    if (ec) return false;
+    std::lock_guard lock(m_mutex);
+    m_data[key] = std::move(parsed);
+    return true;
+}
+
+json::object& WebApiState::pendingOf(int userId) {
+    json::value& pending = userSection("pendingFriends", userId);
+    if (!pending.is_object()) pending = json::object{};
+    json::object& lists = pending.as_object();
+    for (const char* key : {"relationsIn", "relationsOut", "invites"}) (void)arrayMember(lists, key);
+    return lists;
+}
+
+WebApiReply WebApiState::handleSocial(const std::string& base, const std::string& id, int userId,
+                                      const json::value& request, bool& handled) {
+    handled = true;
+    const json::object* fields = request.if_object();
+    const int friendId = intMember(fields, "friend_id");
+    if (base == "user/requestFriend" || base == "user/acceptFriend" || base == "user/rejectFriend" ||
+        base == "user/deleteFriend" || base == "challenge/joinTable") {
+        if (!fields || friendId == 0) return error(400, "bad request body");
+    }
+    if (base == "user/requestFriend") {
+        json::array& out = arrayMember(pendingOf(userId), "relationsOut");
+        const bool again = std::any_of(out.begin(), out.end(), [&](const json::value& v) {
+            const auto* o = v.if_object();
+            return o && o->if_contains("user_id") && o->at("user_id") == friendId;
+        });
+        if (again) return message(200, "A reminder was sent to your friend.");
+        const std::int64_t now = nowSeconds();
+        out.emplace_back(json::object{{"user_id", friendId}, {"modified", now}});
+        arrayMember(pendingOf(friendId), "relationsIn").emplace_back(json::object{{"user_id", userId}, {"modified", now}});
+        return message(200, "Your friend request was sent.");
+    }
+    if (base == "user/acceptFriend" || base == "user/rejectFriend") {
+        dropEntries(arrayMember(pendingOf(userId), "relationsIn"), "user_id", friendId);
+        dropEntries(arrayMember(pendingOf(friendId), "relationsOut"), "user_id", userId);
+        if (base == "user/rejectFriend") return message(200, "The friend request was declined.");
+        const auto record = [this](int who) {
+            json::object entry{{"name", ""}, {"id", who}, {"status", "online"}, {"fb_id", nullptr},
+                               {"chips", 0}, {"diamonds", 0}};
+            if (const auto* users = member(m_data, "users"); users && users->is_object())
+                if (const auto* u = users->as_object().if_contains(std::to_string(who)); u && u->is_object()) {
+                    if (const auto* name = u->as_object().if_contains("username")) entry["name"] = *name;
+                    if (const auto* chips = u->as_object().if_contains("chips_wf"); chips && chips->is_number())
+                        entry["chips"] = static_cast<std::int64_t>(chips->to_number<double>());
+                }
+            return entry;
+        };
+        for (const auto& [owner, other] : {std::pair{userId, friendId}, std::pair{friendId, userId}}) {
+            json::value& list = userSection("friends", owner);
+            if (!list.is_array()) list = json::array{};
+            dropEntries(list.as_array(), "id", other);
+            list.as_array().emplace_back(record(other));
+        }
+        return message(200, "You are friends now.");
+    }
+    if (base == "user/deleteFriend") {
+        dropEntries(arrayMember(pendingOf(userId), "relationsOut"), "user_id", friendId);
+        dropEntries(arrayMember(pendingOf(friendId), "relationsIn"), "user_id", userId);
+        return message(200, "The friend request was withdrawn.");
+    }
+    if (base == "user/inviteFriend") {
+        const json::array* list = request.if_array();
+        json::array single;
+        if (!list && fields) {
+            single.push_back(*fields);
+            list = &single;
+        }
+        if (!list) return error(400, "bad request body");
+        json::array& invites = arrayMember(pendingOf(userId), "invites");
+        for (const auto& element : *list) {
+            const auto* o = element.if_object();
+            const json::value* email = o ? o->if_contains("email") : nullptr;
+            invites.emplace_back(json::object{{"id", m_nextInvitation++},
+                                              {"email", email && email->is_string() ? *email : json::value("")},
+                                              {"invitee_user_id", 0},
+                                              {"status", "sent"},
+                                              {"modified", nowSeconds()}});
+        }
+        return message(200, "Your invitations were sent.");
+    }
+    if (base == "user/removeInvite" || base == "user/resendInvite") {
+        json::array& invites = arrayMember(pendingOf(userId), "invites");
+        const std::int64_t invitation = std::atoll(id.c_str());
+        auto it = std::find_if(invites.begin(), invites.end(), [&](const json::value& v) {
+            const auto* o = v.if_object();
+            const json::value* i = o ? o->if_contains("id") : nullptr;
+            return i && i->is_int64() && i->as_int64() == invitation;
+        });
+        if (it == invites.end()) return message(404, "No such invitation.");
+        if (base == "user/removeInvite") {
+            invites.erase(it);
+            return message(200, "The invitation was withdrawn.");
+        }
+        it->as_object()["modified"] = nowSeconds();
+        return message(200, "The invitation was sent again.");
+    }
+    if (base == "challenge/joinTable") {
+        const json::value& list = userSection("friends", userId);
+        const bool isFriend = list.is_array() && std::any_of(list.as_array().begin(), list.as_array().end(),
+                                                             [&](const json::value& v) {
+                                                                 const auto* o = v.if_object();
+                                                                 return o && o->if_contains("id") &&
+                                                                        o->at("id") == friendId;
+                                                             });
+        if (!isFriend) return message(404, "This player is not your friend.");
+        return message(200, "Your friend was invited to your table.");
+    }
+    handled = false;
+    return {};
 }
 
 json::value& WebApiState::userSection(const char* section, int userId) {
@@ -389,19 +560,14 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
                     if (const auto* p = member(*fields, "password")) a.as_object()["password"] = *p;
         return ok();
     }
-    if (base == "user/inviteFriend") {
-        if (!request.is_array() && !fields) return error(400, "bad request body");
-        return ok();
-    }
-    static const char* plain[] = {"user/sendChips",     "user/giveItem",       "user/giveItemToTable",
-                                  "user/reportAbuse",   "user/convert",        "user/lostPassword",
-                                  "user/requestFriend", "user/acceptFriend",   "user/rejectFriend",
-                                  "user/deleteFriend",  "challenge/joinTable", "shop/avatar",
-                                  "user/removeInvite",  "user/resendInvite",   "user/updatePushTags"};
+    bool social = false;
+    WebApiReply socialReply = handleSocial(base, id, userId, request, social);
+    if (social) return socialReply;
+    static const char* plain[] = {"user/sendChips", "user/giveItem", "user/giveItemToTable", "user/reportAbuse",
+                                  "user/convert",   "user/lostPassword", "shop/avatar", "user/updatePushTags"};
     for (const char* name : plain) {
         if (base != name) continue;
-        const bool emptyBody = base == "user/removeInvite" || base == "user/resendInvite";
-        if (!emptyBody && !fields) return error(400, "bad request body");
+        if (!fields) return error(400, "bad request body");
         return ok();
     }
     return error(404, "unknown route");

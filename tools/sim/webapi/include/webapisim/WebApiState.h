@@ -49,6 +49,14 @@ class WebApiState {
     /// sends before it has logged in (logout, registrations, lost password, social-network login).
     static bool isPreLoginRoute(const std::string& route);
 
+    /// Answers a picture request outside the web API ("/images/avatar/thumbs/<id>.png",
+    /// "/images/avatar/<id>.png"): a small PNG for a known user with a live session, 404 otherwise.
+    WebApiReply avatarPicture(const std::string& path, const std::string* sessionId) const;
+
+    /// Replaces one top-level section of the data ("friends", "pendingFriends", ...) with the JSON
+    /// text while the simulator runs; false when the text is not JSON.
+    bool replaceSection(const std::string& key, const std::string& json);
+
   private:
     WebApiReply handleLocked(const std::string& method, const std::string& route, int userId,
                              const std::string& body);
@@ -58,6 +66,10 @@ class WebApiState {
     boost::json::value& userSection(const char* section, int userId);
     WebApiReply avatarReply(int userId, const boost::json::object& fields);
     const boost::json::object* findShopItem(std::int64_t id) const;
+    /// The user's pending lists, created empty when absent.
+    boost::json::object& pendingOf(int userId);
+    WebApiReply handleSocial(const std::string& base, const std::string& id, int userId,
+                             const boost::json::value& request, bool& handled);
 
     mutable std::mutex m_mutex;
     boost::json::object m_data;
@@ -65,6 +77,7 @@ class WebApiState {
     int m_nextUserId = 900000;
     int m_nextSession = 1;
     std::set<std::string> m_previewPaths;
+    int m_nextInvitation = 1;
 };
 
 }  // namespace webapisim
