@@ -132,7 +132,8 @@ TEST_F(NodeLoaderRegistrantTest, SelfTestReadsEveryFileLogsAThrowingLoaderAndGoe
     EXPECT_FALSE(log.contains("cannot read scene file ''"));
     // The screens it read did not stay current.
     EXPECT_EQ(configuration->getCurrentScreen(), nullptr);
-    frame();
+    // A popup locked while it loads holds its spinner's one-frame timer: it goes a frame later.
+    frames(2);
     EXPECT_EQ(configuration->getPopupsVisibleCount(), popupsBefore);
 }
 
