@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "frame/BuildSettings.h"
 #include "webapisim/WebApiSimulator.h"
 
@@ -45,6 +46,10 @@ class WebApiFixture {
         settings.setWebApiBaseAddress(m_sim->baseAddress());
         settings.setAvatarPictureStore(m_sim->baseAddress());
         settings.setCaBundlePath(ZELVARO_SIM_CA_CERT);
+        // Pictures come from the simulator too, through the engine's own client.
+        auto* pictures = engine::HttpClient::getInstance();
+        m_savedPictureCa = pictures->getCaBundlePath();
+        pictures->setCaBundlePath(ZELVARO_SIM_CA_CERT);
         auto& files = engine::FileUtils::getInstance();
         m_savedWritablePath = files.getWritablePath();
         const std::string own = m_savedWritablePath + "webapi-" +
@@ -62,6 +67,7 @@ class WebApiFixture {
         m_sim->stop();
         m_sim.reset();
         pointNowhere();
+        engine::HttpClient::getInstance()->setCaBundlePath(m_savedPictureCa);
         engine::FileUtils::getInstance().setWritablePath(m_savedWritablePath);
     }
 
@@ -89,6 +95,7 @@ class WebApiFixture {
     std::string m_fixture;
     std::unique_ptr<webapisim::WebApiSimulator> m_sim;
     std::string m_savedWritablePath;
+    std::string m_savedPictureCa;
 };
 
 }  // namespace zelvaro::test
