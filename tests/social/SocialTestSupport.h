@@ -152,3 +152,16 @@ class SocialTest : public screenstest::ScreensTest {
 };
 
 }  // namespace socialtest
+
+namespace socialtest {
+
+/// Puts row `index` of the list in sight and lets a frame place it.
+inline void scrollToRow(QelTableView* view, unsigned index) {
+    if (view == nullptr) return;
+    const engine::Point lowerLeft = view->offsetFromIndex(index);
+    view->setContentOffset(view->clampToRange(engine::Point(0.f, view->getViewSize().height -
+                                                                     lowerLeft.y - 44.f)));
+    zelvaro::test::runFrame();
+}
+
+}  // namespace socialtest
