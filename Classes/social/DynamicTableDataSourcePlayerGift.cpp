@@ -6,6 +6,10 @@ DynamicTableDataSourcePlayerGift::~DynamicTableDataSourcePlayerGift() {
     SocialUi::giveUpAllRows(*this);
 }
 
+engine::Size DynamicTableDataSourcePlayerGift::tableCellSizeForIndex(engine::TableView*, unsigned idx) {
+    return SocialUi::rowSize(*this, idx);
+}
+
 void DynamicTableDataSourcePlayerGift::initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize,
                                                                            const engine::Size& cellSize) {
     QelCCControlDynamicTableViewDataSource::initWithTableProxyAndProxyCellSizes(tableSize, cellSize);

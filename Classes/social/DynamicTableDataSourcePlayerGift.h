@@ -11,6 +11,9 @@ class DynamicTableDataSourcePlayerGift : public QelCCControlDynamicTableViewData
     DynamicTableDataSourcePlayerGift() = default;
     ~DynamicTableDataSourcePlayerGift() override;
 
+    /// A row is as tall as its size node.
+    engine::Size tableCellSizeForIndex(engine::TableView* table, unsigned idx) override;
+
     using QelCCControlDynamicTableViewDataSource::initWithTableProxyAndProxyCellSizes;
     void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize, const engine::Size& cellSize) override;
 };

@@ -11,6 +11,10 @@ DynamicTableDataSourcePlayerInvite::~DynamicTableDataSourcePlayerInvite() {
     m_namesEmail.clear();
 }
 
+engine::Size DynamicTableDataSourcePlayerInvite::tableCellSizeForIndex(engine::TableView*, unsigned idx) {
+    return SocialUi::rowSize(*this, idx);
+}
+
 void DynamicTableDataSourcePlayerInvite::initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize,
                                                                              const engine::Size& cellSize) {
     QelCCControlDynamicTableViewDataSource::initWithTableProxyAndProxyCellSizes(tableSize, cellSize);

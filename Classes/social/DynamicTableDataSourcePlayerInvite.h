@@ -18,6 +18,9 @@ class DynamicTableDataSourcePlayerInvite : public QelCCControlDynamicTableViewDa
     DynamicTableDataSourcePlayerInvite() = default;
     ~DynamicTableDataSourcePlayerInvite() override;
 
+    /// A row is as tall as its size node.
+    engine::Size tableCellSizeForIndex(engine::TableView* table, unsigned idx) override;
+
     using QelCCControlDynamicTableViewDataSource::initWithTableProxyAndProxyCellSizes;
     /// Stores the sizes and builds a name-and-address row, the add row and the message row.
     void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize, const engine::Size& cellSize) override;

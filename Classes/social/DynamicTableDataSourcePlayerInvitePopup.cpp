@@ -9,6 +9,10 @@ DynamicTableDataSourcePlayerInvitePopup::~DynamicTableDataSourcePlayerInvitePopu
     SocialUi::giveUpAllRows(*this);
 }
 
+engine::Size DynamicTableDataSourcePlayerInvitePopup::tableCellSizeForIndex(engine::TableView*, unsigned idx) {
+    return SocialUi::rowSize(*this, idx);
+}
+
 void DynamicTableDataSourcePlayerInvitePopup::reinitialize() {
     SocialUi::giveUpAllRows(*this);
     auto* session = SessionValues::sharedSessionValues();

@@ -15,6 +15,9 @@ class DynamicTableDataSourcePlayerInvitePopup : public QelCCControlDynamicTableV
     DynamicTableDataSourcePlayerInvitePopup() = default;
     ~DynamicTableDataSourcePlayerInvitePopup() override;
 
+    /// A row is as tall as its size node.
+    engine::Size tableCellSizeForIndex(engine::TableView* table, unsigned idx) override;
+
     /// Rebuilds every row from the session's friends.
     void reinitialize() override;
     void handleRestUserPacket(RestUser* user) override;

@@ -30,9 +30,7 @@ DynamicTableDataSourcePlayerRequest::~DynamicTableDataSourcePlayerRequest() {
 }
 
 engine::Size DynamicTableDataSourcePlayerRequest::tableCellSizeForIndex(engine::TableView*, unsigned idx) {
-    engine::Node* content = contentOf(getCell(idx));
-    engine::Node* size = content != nullptr ? content->getChildByTag(CELL_SIZE_NODE_TAG) : nullptr;
-    return size != nullptr ? size->getContentSize() : getCellSize();
+    return SocialUi::rowSize(*this, idx);
 }
 
 engine::Size DynamicTableDataSourcePlayerRequest::cellSizeForTable(engine::TableView* table) {

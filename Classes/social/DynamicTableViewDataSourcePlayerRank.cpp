@@ -23,9 +23,7 @@ DynamicTableViewDataSourcePlayerRank::~DynamicTableViewDataSourcePlayerRank() {
 }
 
 engine::Size DynamicTableViewDataSourcePlayerRank::tableCellSizeForIndex(engine::TableView*, unsigned idx) {
-    engine::Node* content = contentOf(getCell(idx));
-    engine::Node* size = content != nullptr ? content->getChildByTag(CELL_SIZE_NODE_TAG) : nullptr;
-    return size != nullptr ? size->getContentSize() : getCellSize();
+    return SocialUi::rowSize(*this, idx);
 }
 
 engine::Size DynamicTableViewDataSourcePlayerRank::cellSizeForTable(engine::TableView* table) {

@@ -80,6 +80,13 @@ bool ownerAllows(const ZelvaroTableCell* cell, FriendsAndGiftsTab::type tab) {
     return friends != nullptr && friends->getCurrentTab() == tab;
 }
 
+engine::Size rowSize(const QelCCControlDynamicTableViewDataSource& source, unsigned index) {
+    engine::TableViewCell* row = source.getCell(index);
+    engine::Node* content = row != nullptr ? row->getChildByTag(CELL_CONTENT_NODE_TAG) : nullptr;
+    engine::Node* size = content != nullptr ? content->getChildByTag(CELL_SIZE_NODE_TAG) : nullptr;
+    return size != nullptr ? size->getContentSize() : source.getCellSize();
+}
+
 void giveUpAllRows(QelCCControlDynamicTableViewDataSource& source) {
     for (unsigned i = 0; i < source.getCellCount(); ++i) source.getCell(i)->cleanup();
     source.deleteAllCells();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Geometry.h"
 #include "social/FriendsAndGiftsTab.h"
 
 namespace engine {
@@ -44,6 +45,9 @@ bool ownerAllows(const ZelvaroTableCell* cell, FriendsAndGiftsTab::type tab);
 QelTableView* listViewOf(ZelvaroTableCell* cell, FriendsAndGiftsTab::type tab);
 /// The configuration's current screen, when it is a screen of ours.
 ZelvaroScreen* currentScreen();
+
+/// The size of row `index`: its size node's (tag 124), else the list's row size.
+engine::Size rowSize(const QelCCControlDynamicTableViewDataSource& source, unsigned index);
 
 /// Gives up every row of the list: each row's tree is cleaned up first (its pictures let go of the
 /// rows they report to), then the list drops its references at the end of the frame.

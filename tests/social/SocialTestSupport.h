@@ -159,8 +159,9 @@ namespace socialtest {
 inline void scrollToRow(QelTableView* view, unsigned index) {
     if (view == nullptr) return;
     const engine::Point lowerLeft = view->offsetFromIndex(index);
-    view->setContentOffset(view->clampToRange(engine::Point(0.f, view->getViewSize().height -
-                                                                     lowerLeft.y - 44.f)));
+    const float height = view->getDataSource()->tableCellSizeForIndex(view, index).height;
+    view->setContentOffset(
+        view->clampToRange(engine::Point(0.f, view->getViewSize().height - lowerLeft.y - height)));
     zelvaro::test::runFrame();
 }
 
