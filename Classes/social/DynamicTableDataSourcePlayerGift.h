@@ -15,5 +15,6 @@ class DynamicTableDataSourcePlayerGift : public QelCCControlDynamicTableViewData
     engine::Size tableCellSizeForIndex(engine::TableView* table, unsigned idx) override;
 
     using QelCCControlDynamicTableViewDataSource::initWithTableProxyAndProxyCellSizes;
-    void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize, const engine::Size& cellSize) override;
+    void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize,
+                                             const engine::Size& cellSize) override;
 };

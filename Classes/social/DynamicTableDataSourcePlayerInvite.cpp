@@ -26,7 +26,8 @@ void DynamicTableDataSourcePlayerInvite::initWithTableProxyAndProxyCellSizes(con
     }
 }
 
-engine::TableViewCell* DynamicTableDataSourcePlayerInvite::addCellAtIndex(unsigned index, const std::string& file) {
+engine::TableViewCell* DynamicTableDataSourcePlayerInvite::addCellAtIndex(unsigned index,
+                                                                          const std::string& file) {
     engine::Node* content = readCellNode(file);
     if (content == nullptr) return nullptr;
     return insertRow(index, content);

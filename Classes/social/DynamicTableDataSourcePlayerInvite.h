@@ -23,7 +23,8 @@ class DynamicTableDataSourcePlayerInvite : public QelCCControlDynamicTableViewDa
 
     using QelCCControlDynamicTableViewDataSource::initWithTableProxyAndProxyCellSizes;
     /// Stores the sizes and builds a name-and-address row, the add row and the message row.
-    void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize, const engine::Size& cellSize) override;
+    void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize,
+                                             const engine::Size& cellSize) override;
     [[nodiscard]] engine::TableViewCell* addCellAtIndex(unsigned index, const std::string& file) override;
     /// Cleans the row up and takes it off the list; the list's reference goes at the end of the frame.
     void removeCellAtIndex(unsigned index);

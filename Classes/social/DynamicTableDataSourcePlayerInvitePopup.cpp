@@ -9,7 +9,8 @@ DynamicTableDataSourcePlayerInvitePopup::~DynamicTableDataSourcePlayerInvitePopu
     SocialUi::giveUpAllRows(*this);
 }
 
-engine::Size DynamicTableDataSourcePlayerInvitePopup::tableCellSizeForIndex(engine::TableView*, unsigned idx) {
+engine::Size DynamicTableDataSourcePlayerInvitePopup::tableCellSizeForIndex(engine::TableView*,
+                                                                            unsigned idx) {
     return SocialUi::rowSize(*this, idx);
 }
 
@@ -39,9 +40,11 @@ void DynamicTableDataSourcePlayerInvitePopup::handleRestUserPacket(RestUser* use
     cell->scheduleOnce([cell](float) { cell->scheduledUpdate(); }, "scheduledUpdate", 0.f);
 }
 
-TableViewCellPlayerInvitePopup* DynamicTableDataSourcePlayerInvitePopup::cellWithPlayerID(int playerId) const {
+TableViewCellPlayerInvitePopup* DynamicTableDataSourcePlayerInvitePopup::cellWithPlayerID(
+    int playerId) const {
     for (unsigned i = 0; i < getCellCount(); ++i) {
-        auto* cell = dynamic_cast<TableViewCellPlayerInvitePopup*>(getCell(i)->getChildByTag(CELL_CONTENT_NODE_TAG));
+        auto* cell =
+            dynamic_cast<TableViewCellPlayerInvitePopup*>(getCell(i)->getChildByTag(CELL_CONTENT_NODE_TAG));
         if (cell != nullptr && cell->getPlayerId() == playerId) return cell;
     }
     return nullptr;

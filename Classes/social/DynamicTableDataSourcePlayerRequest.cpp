@@ -38,7 +38,7 @@ engine::Size DynamicTableDataSourcePlayerRequest::cellSizeForTable(engine::Table
 }
 
 engine::TableViewCell* DynamicTableDataSourcePlayerRequest::tableCellAtIndex(engine::TableView* table,
-                                                                            unsigned idx) {
+                                                                             unsigned idx) {
     return QelCCControlDynamicTableViewDataSource::tableCellAtIndex(table, idx);
 }
 
@@ -47,7 +47,7 @@ unsigned DynamicTableDataSourcePlayerRequest::numberOfCellsInTableView(engine::T
 }
 
 engine::TableViewCell* DynamicTableDataSourcePlayerRequest::addCellAtIndex(unsigned index,
-                                                                          const std::string& file) {
+                                                                           const std::string& file) {
     engine::TableViewCell* row = QelCCControlDynamicTableViewDataSource::addCellAtIndex(index, file);
     updateCellPositionForTableProxySizes(contentOf(row), getTableSize(), getCellSize());
     return row;
@@ -84,7 +84,8 @@ void DynamicTableDataSourcePlayerRequest::appendReceived() {
     }
     int counter = 0;
     for (const auto& entry : received) {
-        auto* cell = dynamic_cast<PlayerCellRequest*>(contentOf(addCellAtIndex(getCellCount(), kReceivedFile)));
+        auto* cell =
+            dynamic_cast<PlayerCellRequest*>(contentOf(addCellAtIndex(getCellCount(), kReceivedFile)));
         if (cell == nullptr) continue;
         cell->setPlayerCellRequestDelegate(m_requestDelegate);
         cell->setPlayerID(entry.user_id);
@@ -102,7 +103,8 @@ void DynamicTableDataSourcePlayerRequest::appendSent() {
     }
     int counter = 0;
     for (const auto& entry : sent) {
-        auto* cell = dynamic_cast<PlayerCellSendRequest*>(contentOf(addCellAtIndex(getCellCount(), kSentFile)));
+        auto* cell =
+            dynamic_cast<PlayerCellSendRequest*>(contentOf(addCellAtIndex(getCellCount(), kSentFile)));
         if (cell == nullptr) continue;
         cell->setPlayerID(entry.user_id);
         cell->setPlayerCellSendRequestDelegate(m_sendDelegate);
@@ -157,7 +159,8 @@ PlayerCellRequest* DynamicTableDataSourcePlayerRequest::cellPlayerRequestWithPla
     return nullptr;
 }
 
-PlayerCellSendRequest* DynamicTableDataSourcePlayerRequest::cellPlayerSendRequestWithPlayerID(int playerId) const {
+PlayerCellSendRequest* DynamicTableDataSourcePlayerRequest::cellPlayerSendRequestWithPlayerID(
+    int playerId) const {
     for (unsigned i = 0; i < getCellCount(); ++i) {
         auto* cell = dynamic_cast<PlayerCellSendRequest*>(contentOf(getCell(i)));
         if (cell != nullptr && cell->getID() == playerId) return cell;

@@ -34,12 +34,16 @@ class DynamicTableDataSourcePlayerRequest : public QelCCControlDynamicTableViewD
     void reinitialize() override;
 
     virtual PlayerCellRequestDelegate* getPlayerCellRequestDelegate() const { return m_requestDelegate; }
-    virtual void setPlayerCellRequestDelegate(PlayerCellRequestDelegate* delegate) { m_requestDelegate = delegate; }
+    virtual void setPlayerCellRequestDelegate(PlayerCellRequestDelegate* delegate) {
+        m_requestDelegate = delegate;
+    }
     virtual PlayerCellSendRequestDelegate* getPlayerCellSendRequestDelegate() const { return m_sendDelegate; }
     virtual void setPlayerCellSendRequestDelegate(PlayerCellSendRequestDelegate* delegate) {
         m_sendDelegate = delegate;
     }
-    virtual PlayerCellRequestMailDateDelegate* getPlayerCellRequestMailDateDelegate() const { return m_mailDelegate; }
+    virtual PlayerCellRequestMailDateDelegate* getPlayerCellRequestMailDateDelegate() const {
+        return m_mailDelegate;
+    }
     virtual void setPlayerCellRequestMailDateDelegate(PlayerCellRequestMailDateDelegate* delegate) {
         m_mailDelegate = delegate;
     }

@@ -31,7 +31,7 @@ engine::Size DynamicTableViewDataSourcePlayerRank::cellSizeForTable(engine::Tabl
 }
 
 engine::TableViewCell* DynamicTableViewDataSourcePlayerRank::tableCellAtIndex(engine::TableView* table,
-                                                                             unsigned idx) {
+                                                                              unsigned idx) {
     return QelCCControlDynamicTableViewDataSource::tableCellAtIndex(table, idx);
 }
 
@@ -54,7 +54,7 @@ void DynamicTableViewDataSourcePlayerRank::initWithTableProxyAndProxyCellSizes(c
 }
 
 engine::TableViewCell* DynamicTableViewDataSourcePlayerRank::addCellAtIndex(unsigned index,
-                                                                           const std::string& file) {
+                                                                            const std::string& file) {
     engine::TableViewCell* row = QelCCControlDynamicTableViewDataSource::addCellAtIndex(index, file);
     updateCellPositionForTableProxySizes(contentOf(row), getTableSize(), getCellSize());
     return row;
@@ -74,7 +74,8 @@ void DynamicTableViewDataSourcePlayerRank::reinitialize() {
     }
 }
 
-TableViewCellPlayerRank* DynamicTableViewDataSourcePlayerRank::appendFriendRow(int playerId, unsigned position) {
+TableViewCellPlayerRank* DynamicTableViewDataSourcePlayerRank::appendFriendRow(int playerId,
+                                                                               unsigned position) {
     engine::TableViewCell* row = addCellAtIndex(getCellCount(), kRowFile);
     auto* cell = dynamic_cast<TableViewCellPlayerRank*>(contentOf(row));
     if (cell == nullptr) return nullptr;

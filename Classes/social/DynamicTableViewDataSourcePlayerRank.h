@@ -26,7 +26,8 @@ class DynamicTableViewDataSourcePlayerRank : public QelCCControlDynamicTableView
     unsigned numberOfCellsInTableView(engine::TableView* table) override;
     using QelCCControlDynamicTableViewDataSource::initWithTableProxyAndProxyCellSizes;
     /// Stores the sizes and builds the first rows, by chips.
-    void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize, const engine::Size& cellSize) override;
+    void initWithTableProxyAndProxyCellSizes(const engine::Size& tableSize,
+                                             const engine::Size& cellSize) override;
     [[nodiscard]] engine::TableViewCell* addCellAtIndex(unsigned index, const std::string& file) override;
     /// Rebuilds the rows in the session's order (or the placeholder alone).
     void reinitialize() override;

@@ -172,7 +172,8 @@ void FriendsAndGiftsScreen::onExit() {
 void FriendsAndGiftsScreen::showInterstitial(float) {
     if (!m_interstitialPending) return;
     m_interstitialPending = false;
-    if (Zelvaro::GameCallback* bridge = Zelvaro::GameConfiguration::sharedGameConfiguration()->getGameCallback())
+    if (Zelvaro::GameCallback* bridge =
+            Zelvaro::GameConfiguration::sharedGameConfiguration()->getGameCallback())
         bridge->showInterstitial();
 }
 
@@ -187,7 +188,8 @@ void FriendsAndGiftsScreen::setupButtons() {
 void FriendsAndGiftsScreen::setupBadges() {
     const std::size_t received = SessionValues::sharedSessionValues()->pendingFriendsIn.size();
     if (m_spriteRequestsBadge != nullptr) m_spriteRequestsBadge->setVisible(received != 0);
-    if (received != 0 && m_labelRequestsBadge != nullptr) m_labelRequestsBadge->setString(std::to_string(received));
+    if (received != 0 && m_labelRequestsBadge != nullptr)
+        m_labelRequestsBadge->setString(std::to_string(received));
     if (m_spriteGiftsBadge != nullptr) m_spriteGiftsBadge->setVisible(false);
 }
 
@@ -329,7 +331,8 @@ void FriendsAndGiftsScreen::receivedRESTFriendInfo(RestUser* result) {
 }
 
 void FriendsAndGiftsScreen::refreshPendingFriends() {
-    restCentre()->observe<getType::PendingFriends>(this, &FriendsAndGiftsScreen::receivedRESTPendingFriendsList);
+    restCentre()->observe<getType::PendingFriends>(this,
+                                                   &FriendsAndGiftsScreen::receivedRESTPendingFriendsList);
     requestPendingFriends();
 }
 
@@ -407,8 +410,9 @@ void FriendsAndGiftsScreen::handleSendInvitationButtonTapped(PlayerCellInviteMes
 
 void FriendsAndGiftsScreen::handleAddCellAtIdxAndCCBIFilename(QelTableView* table, engine::TableViewCell*,
                                                               unsigned index, const std::string& file) {
-    auto* source = table != nullptr ? dynamic_cast<QelCCControlDynamicTableViewDataSource*>(table->getDataSource())
-                                    : nullptr;
+    auto* source = table != nullptr
+                       ? dynamic_cast<QelCCControlDynamicTableViewDataSource*>(table->getDataSource())
+                       : nullptr;
     if (source == nullptr) return;
     (void)source->addCellAtIndex(index, file);
     if (m_currentTableView != nullptr) m_currentTableView->reloadData();
@@ -434,7 +438,7 @@ void FriendsAndGiftsScreen::handleTapOnCellAndButton(engine::TableViewCell*, eng
 // --- keyboard ------------------------------------------------------------------------------------
 
 bool FriendsAndGiftsScreen::shouldAttachKeyboardToTextfieldForTouch(engine::Node* node, engine::Touch*,
-                                                                   engine::Event*) {
+                                                                    engine::Event*) {
     if (m_currentTab != FriendsAndGiftsTab::Invites) return false;
     if (node != nullptr && node->getTag() == kMessageFieldTag) {
         setCurrentTextFieldAttachedToKeyboard(dynamic_cast<engine::TextFieldTTF*>(node));
@@ -487,9 +491,12 @@ bool FriendsAndGiftsScreen::onAssignCCBMemberVariable(engine::Ref* target, const
                                                       engine::Node* node) {
     if (!SceneMemberBinding::isOwnMember(target, this)) return true;
     ZELVARO_BIND_MEMBER("ccb_label_header", engine::LabelTTF, m_labelHeader);
-    ZELVARO_BIND_MEMBER("ccb_button_ranking", engine::ControlButton, m_tabButtons[FriendsAndGiftsTab::Ranking]);
-    ZELVARO_BIND_MEMBER("ccb_button_reuqests", engine::ControlButton, m_tabButtons[FriendsAndGiftsTab::Requests]);
-    ZELVARO_BIND_MEMBER("ccb_button_invites", engine::ControlButton, m_tabButtons[FriendsAndGiftsTab::Invites]);
+    ZELVARO_BIND_MEMBER("ccb_button_ranking", engine::ControlButton,
+                        m_tabButtons[FriendsAndGiftsTab::Ranking]);
+    ZELVARO_BIND_MEMBER("ccb_button_reuqests", engine::ControlButton,
+                        m_tabButtons[FriendsAndGiftsTab::Requests]);
+    ZELVARO_BIND_MEMBER("ccb_button_invites", engine::ControlButton,
+                        m_tabButtons[FriendsAndGiftsTab::Invites]);
     ZELVARO_BIND_MEMBER("ccb_button_gifts", engine::ControlButton, m_tabButtons[FriendsAndGiftsTab::Gifts]);
     ZELVARO_BIND_MEMBER("ccb_button_back", engine::Sprite, m_buttonBack);
     ZELVARO_BIND_MEMBER("ccb_button_send_chips", engine::Sprite, m_buttonSendChips);

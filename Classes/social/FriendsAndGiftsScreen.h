@@ -179,5 +179,5 @@ class FriendsAndGiftsScreen : public ZelvaroScreen,
     engine::LabelTTF* m_labelGiftsBadge = nullptr;
 };
 
-class FriendsAndGiftsScreenLoader : public ZelvaroScreenLoader<FriendsAndGiftsScreenLoader, FriendsAndGiftsScreen> {
-};
+class FriendsAndGiftsScreenLoader
+    : public ZelvaroScreenLoader<FriendsAndGiftsScreenLoader, FriendsAndGiftsScreen> {};

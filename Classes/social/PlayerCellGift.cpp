@@ -19,7 +19,8 @@ void PlayerCellGift::onNodeLoaded(engine::Node*, engine::NodeLoader*) {
     if (m_picture != nullptr)
         m_picture->loadImageAtURL(
             SocialUi::avatarThumbnailBase(),
-            SocialUi::avatarThumbnailPath(static_cast<int>(SessionValues::sharedSessionValues()->userId)), false);
+            SocialUi::avatarThumbnailPath(static_cast<int>(SessionValues::sharedSessionValues()->userId)),
+            false);
 }
 
 void PlayerCellGift::registerWithTouchDispatcher() {

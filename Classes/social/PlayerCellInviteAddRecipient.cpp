@@ -47,14 +47,16 @@ void PlayerCellInviteAddRecipient::addRecipientRow() {
     const int index = source != nullptr ? source->getIndex(getTableViewCell()) : -1;
     if (index < 0) return;
     engine::RefPtr<PlayerCellInviteAddRecipient> keep(this);
-    screen->handleAddCellAtIdxAndCCBIFilename(view, getTableViewCell(), static_cast<unsigned>(index), kNewRowFile);
+    screen->handleAddCellAtIdxAndCCBIFilename(view, getTableViewCell(), static_cast<unsigned>(index),
+                                              kNewRowFile);
 }
 
 void PlayerCellInviteAddRecipient::handleButtonTapped(engine::Ref* sender, unsigned) {
     if (sender != nullptr && sender == m_buttonAdd) addRecipientRow();
 }
 
-engine::SEL_MenuHandler PlayerCellInviteAddRecipient::onResolveCCBCCMenuItemSelector(engine::Ref*, const char*) {
+engine::SEL_MenuHandler PlayerCellInviteAddRecipient::onResolveCCBCCMenuItemSelector(engine::Ref*,
+                                                                                     const char*) {
     return nullptr;
 }
 
@@ -66,7 +68,8 @@ engine::SEL_CCControlHandler PlayerCellInviteAddRecipient::onResolveCCBCCControl
     return nullptr;
 }
 
-bool PlayerCellInviteAddRecipient::onAssignCCBMemberVariable(engine::Ref* target, const char* memberVariableName,
+bool PlayerCellInviteAddRecipient::onAssignCCBMemberVariable(engine::Ref* target,
+                                                             const char* memberVariableName,
                                                              engine::Node* node) {
     if (!SceneMemberBinding::isOwnMember(target, this)) return true;
     ZELVARO_BIND_MEMBER("ccb_sprite_bg", engine::Sprite, m_spriteBg);

@@ -24,8 +24,8 @@ void PlayerCellInviteMessage::buildMessageField() {
     const engine::Size size(box.width - box.width / 32.f - box.width / 8.f,
                             box.height - box.height / 16.f - box.height / 8.f);
     const std::string message = qelkit::Loca::getLocalizedString("_invite default message_");
-    m_textFieldMessage = engine::TextFieldTTF::textFieldWithPlaceHolder(message, size, engine::TextAlignment::Left,
-                                                                        "Open Sans Regular.ttf", 12);
+    m_textFieldMessage = engine::TextFieldTTF::textFieldWithPlaceHolder(
+        message, size, engine::TextAlignment::Left, "Open Sans Regular.ttf", 12);
     if (m_textFieldMessage == nullptr) return;
     m_textFieldMessage->setString(message);
     m_textFieldMessage->setTag(kMessageFieldTag);
@@ -51,7 +51,8 @@ void PlayerCellInviteMessage::attachKeyboard(engine::Touch* touch, engine::Event
     ZelvaroScreen* screen = SocialUi::currentScreen();
     if (screen == nullptr || m_textFieldMessage == nullptr) return;
     if (!screen->shouldAttachKeyboardToTextfieldForTouch(m_textFieldMessage, touch, event)) return;
-    if (attachKeyboardToTextFieldForTouch(m_textFieldMessage, touch, event)) m_textFieldMessage->setString("");
+    if (attachKeyboardToTextFieldForTouch(m_textFieldMessage, touch, event))
+        m_textFieldMessage->setString("");
 }
 
 bool PlayerCellInviteMessage::ccTouchBegan(engine::Touch* touch, engine::Event* event) {
@@ -83,7 +84,8 @@ engine::SEL_MenuHandler PlayerCellInviteMessage::onResolveCCBCCMenuItemSelector(
     return nullptr;
 }
 
-engine::SEL_CCControlHandler PlayerCellInviteMessage::onResolveCCBCCControlSelector(engine::Ref*, const char*) {
+engine::SEL_CCControlHandler PlayerCellInviteMessage::onResolveCCBCCControlSelector(engine::Ref*,
+                                                                                    const char*) {
     return nullptr;
 }
 
@@ -98,6 +100,7 @@ bool PlayerCellInviteMessage::onAssignCCBMemberVariable(engine::Ref* target, con
     return true;
 }
 
-bool PlayerCellInviteMessage::onAssignCCBCustomProperty(engine::Ref*, const char*, const engine::SceneValue&) {
+bool PlayerCellInviteMessage::onAssignCCBCustomProperty(engine::Ref*, const char*,
+                                                        const engine::SceneValue&) {
     return false;
 }

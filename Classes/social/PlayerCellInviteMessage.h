@@ -31,7 +31,9 @@ class PlayerCellInviteMessage : public ZelvaroTableCell,
     engine::TextFieldTTF* gettextFieldMessage() const { return m_textFieldMessage; }
     void settextFieldMessage(engine::TextFieldTTF* field) { m_textFieldMessage = field; }
     PlayerCellInviteMessageDelegate* getPlayerCellInviteMessageDelegate() const { return m_delegate; }
-    void setPlayerCellInviteMessageDelegate(PlayerCellInviteMessageDelegate* delegate) { m_delegate = delegate; }
+    void setPlayerCellInviteMessageDelegate(PlayerCellInviteMessageDelegate* delegate) {
+        m_delegate = delegate;
+    }
 
     std::string getMessageString() const;
     void delayedFBOpenFriendInvite();

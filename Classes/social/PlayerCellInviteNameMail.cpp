@@ -30,7 +30,8 @@ engine::EditBox* PlayerCellInviteNameMail::createField(engine::Sprite* host, con
     if (host == nullptr) return nullptr;
     const engine::Size box = host->boundingBox().size;
     const engine::Size size(box.width - box.width / 32.f - box.width / 8.f, box.height);
-    engine::EditBox* field = engine::EditBox::create(size, engine::Scale9Sprite::create("general_transparent.png"));
+    engine::EditBox* field =
+        engine::EditBox::create(size, engine::Scale9Sprite::create("general_transparent.png"));
     if (field == nullptr) return nullptr;
     field->setPosition(engine::Point(box.width / 32.f, 0.f));
     field->setAnchorPoint(engine::Point(0.f, 0.f));
@@ -104,8 +105,8 @@ engine::SEL_MenuHandler PlayerCellInviteNameMail::onResolveCCBCCMenuItemSelector
     return nullptr;
 }
 
-engine::SEL_CCControlHandler PlayerCellInviteNameMail::onResolveCCBCCControlSelector(engine::Ref* target,
-                                                                                     const char* selectorName) {
+engine::SEL_CCControlHandler PlayerCellInviteNameMail::onResolveCCBCCControlSelector(
+    engine::Ref* target, const char* selectorName) {
     if (target != this || selectorName == nullptr) return nullptr;
     if (std::strcmp(selectorName, "handleButtonTapped") == 0)
         return cccontrol_selector(PlayerCellInviteNameMail::handleButtonTapped);
@@ -126,6 +127,7 @@ bool PlayerCellInviteNameMail::onAssignCCBMemberVariable(engine::Ref* target, co
     return true;
 }
 
-bool PlayerCellInviteNameMail::onAssignCCBCustomProperty(engine::Ref*, const char*, const engine::SceneValue&) {
+bool PlayerCellInviteNameMail::onAssignCCBCustomProperty(engine::Ref*, const char*,
+                                                         const engine::SceneValue&) {
     return false;
 }

@@ -59,7 +59,8 @@ void PlayerCellRequest::handleAcceptFriend(RestStatusObject* result) {
         scheduleOnce([this](float) { sendAccept(); }, "resendAccept", kRetryDelay);
         return;
     }
-    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this, postType::AcceptFriend);
+    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this,
+                                                                                  postType::AcceptFriend);
     SocialUi::showBox("_information_", qelkit::Loca::getLocalizedString("_invite accept successful_"));
     if (m_delegate != nullptr) m_delegate->handlePlayerRequestApproved(this);
 }
@@ -70,7 +71,8 @@ void PlayerCellRequest::handleRejectFriend(RestStatusObject* result) {
         scheduleOnce([this](float) { sendReject(); }, "resendReject", kRetryDelay);
         return;
     }
-    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this, postType::RejectFriend);
+    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this,
+                                                                                  postType::RejectFriend);
     SocialUi::showBox("_information_", qelkit::Loca::getLocalizedString("_invite deny successful_"));
     if (m_delegate != nullptr) m_delegate->handlePlayerRequestDenied(this);
 }

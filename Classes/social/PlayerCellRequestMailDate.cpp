@@ -19,7 +19,8 @@
 namespace {
 
 ZelvaroScreen* currentScreen() {
-    return dynamic_cast<ZelvaroScreen*>(Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
+    return dynamic_cast<ZelvaroScreen*>(
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
 }
 
 void lockCurrentScreen(bool locked) {
@@ -84,14 +85,16 @@ void PlayerCellRequestMailDate::showReply(RestStatusObject* result, const char* 
 
 void PlayerCellRequestMailDate::handleRemoveInvitation(RestStatusObject* result) {
     if (result == nullptr || result->requestSerial != m_removeSerial) return;
-    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this, postType::RemoveInvite);
+    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this,
+                                                                                  postType::RemoveInvite);
     showReply(result, "_invite remove successful_");
     if (result->success && m_delegate != nullptr) m_delegate->handleRemoveMailInvitationSuccess(this);
 }
 
 void PlayerCellRequestMailDate::handleResendInvitation(RestStatusObject* result) {
     if (result == nullptr || result->requestSerial != m_resendSerial) return;
-    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this, postType::ResendInvite);
+    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this,
+                                                                                  postType::ResendInvite);
     showReply(result, "_invite resend successful_");
     if (result->success && m_delegate != nullptr) m_delegate->handleResendMailInvitationSuccess(this);
 }
@@ -100,8 +103,8 @@ engine::SEL_MenuHandler PlayerCellRequestMailDate::onResolveCCBCCMenuItemSelecto
     return nullptr;
 }
 
-engine::SEL_CCControlHandler PlayerCellRequestMailDate::onResolveCCBCCControlSelector(engine::Ref* target,
-                                                                                      const char* selectorName) {
+engine::SEL_CCControlHandler PlayerCellRequestMailDate::onResolveCCBCCControlSelector(
+    engine::Ref* target, const char* selectorName) {
     if (target != this || selectorName == nullptr) return nullptr;
     if (std::strcmp(selectorName, "handleButtonTapped") == 0)
         return cccontrol_selector(PlayerCellRequestMailDate::handleButtonTapped);
@@ -118,7 +121,8 @@ bool PlayerCellRequestMailDate::onAssignCCBMemberVariable(engine::Ref* target, c
     return true;
 }
 
-bool PlayerCellRequestMailDate::onAssignCCBCustomProperty(engine::Ref*, const char*, const engine::SceneValue&) {
+bool PlayerCellRequestMailDate::onAssignCCBCustomProperty(engine::Ref*, const char*,
+                                                          const engine::SceneValue&) {
     return false;
 }
 

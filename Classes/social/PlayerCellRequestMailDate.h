@@ -25,7 +25,9 @@ class PlayerCellRequestMailDate : public ZelvaroTableCell,
 
     PlayerCellRequestMailDate() = default;
 
-    virtual PlayerCellRequestMailDateDelegate* getPlayerCellRequestMailDateDelegate() const { return m_delegate; }
+    virtual PlayerCellRequestMailDateDelegate* getPlayerCellRequestMailDateDelegate() const {
+        return m_delegate;
+    }
     virtual void setPlayerCellRequestMailDateDelegate(PlayerCellRequestMailDateDelegate* delegate) {
         m_delegate = delegate;
     }

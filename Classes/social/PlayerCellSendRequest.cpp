@@ -17,7 +17,8 @@
 namespace {
 
 ZelvaroScreen* currentScreen() {
-    return dynamic_cast<ZelvaroScreen*>(Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
+    return dynamic_cast<ZelvaroScreen*>(
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
 }
 
 void lockCurrentScreen(bool locked) {
@@ -67,14 +68,16 @@ void PlayerCellSendRequest::showReply(RestStatusObject* result) {
 
 void PlayerCellSendRequest::receivedDeleteFriend(RestStatusObject* result) {
     if (result == nullptr || result->requestSerial != m_deleteSerial) return;
-    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this, postType::DeleteFriend);
+    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this,
+                                                                                  postType::DeleteFriend);
     showReply(result);
     if (m_delegate != nullptr) m_delegate->handlePlayerSendRequestDeleted(this);
 }
 
 void PlayerCellSendRequest::receivedRequestFriend(RestStatusObject* result) {
     if (result == nullptr || result->requestSerial != m_reminderSerial) return;
-    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this, postType::RequestFriend);
+    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this,
+                                                                                  postType::RequestFriend);
     showReply(result);
     if (m_delegate != nullptr) m_delegate->handlePlayerSendRequestRenewed(this);
 }

@@ -120,7 +120,8 @@ void PlayerInviteFriendsPopup::handleTableCellTouched(QelTableView*, engine::Tab
     auto* cell = dynamic_cast<TableViewCellPlayerInvitePopup*>(row->getChildByTag(CELL_CONTENT_NODE_TAG));
     if (cell == nullptr || !isNodeTapped(touch, cell->getButtonInvite())) return;
     bumpNode(cell->getButtonInvite(), 0.25f, 1.05f);
-    invitePlayerToGame(cell->getPlayerId(), static_cast<int>(SessionValues::sharedSessionValues()->currentTableId));
+    invitePlayerToGame(cell->getPlayerId(),
+                       static_cast<int>(SessionValues::sharedSessionValues()->currentTableId));
 }
 
 void PlayerInviteFriendsPopup::invitePlayerToGame(int friendId, int gameId) {
@@ -184,8 +185,8 @@ engine::SEL_MenuHandler PlayerInviteFriendsPopup::onResolveCCBCCMenuItemSelector
     return nullptr;
 }
 
-engine::SEL_CCControlHandler PlayerInviteFriendsPopup::onResolveCCBCCControlSelector(engine::Ref* target,
-                                                                                     const char* selectorName) {
+engine::SEL_CCControlHandler PlayerInviteFriendsPopup::onResolveCCBCCControlSelector(
+    engine::Ref* target, const char* selectorName) {
     if (target != this || selectorName == nullptr) return nullptr;
     if (std::strcmp(selectorName, "handleButtonTapped") == 0)
         return cccontrol_selector(PlayerInviteFriendsPopup::handleButtonTapped);
@@ -203,6 +204,7 @@ bool PlayerInviteFriendsPopup::onAssignCCBMemberVariable(engine::Ref* target, co
     return true;
 }
 
-bool PlayerInviteFriendsPopup::onAssignCCBCustomProperty(engine::Ref*, const char*, const engine::SceneValue&) {
+bool PlayerInviteFriendsPopup::onAssignCCBCustomProperty(engine::Ref*, const char*,
+                                                         const engine::SceneValue&) {
     return false;
 }

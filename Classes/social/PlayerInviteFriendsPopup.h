@@ -43,7 +43,8 @@ class PlayerInviteFriendsPopup : public ZelvaroPopup,
     void receivedRESTFriendsList(RestStatusObject* result);
     void receivedRESTFriendInfo(RestUser* result);
     void scheduledDataSourceReload(float dt = 0.f);
-    void handleTableCellTouched(QelTableView* table, engine::TableViewCell* row, engine::Touch* touch) override;
+    void handleTableCellTouched(QelTableView* table, engine::TableViewCell* row,
+                                engine::Touch* touch) override;
     void invitePlayerToGame(int friendId, int gameId);
     void handleJoinTableResponse(RestStatusObject* result);
     void handleButtonTapped(engine::Ref* sender, unsigned event);

@@ -16,7 +16,8 @@
 namespace SocialUi {
 
 ZelvaroScreen* currentScreen() {
-    return dynamic_cast<ZelvaroScreen*>(Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
+    return dynamic_cast<ZelvaroScreen*>(
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
 }
 
 QelTableView* listViewOf(ZelvaroTableCell* cell, FriendsAndGiftsTab::type tab) {

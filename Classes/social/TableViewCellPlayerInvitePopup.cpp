@@ -56,7 +56,8 @@ engine::SEL_CCControlHandler TableViewCellPlayerInvitePopup::onResolveCCBCCContr
     return nullptr;
 }
 
-bool TableViewCellPlayerInvitePopup::onAssignCCBMemberVariable(engine::Ref* target, const char* memberVariableName,
+bool TableViewCellPlayerInvitePopup::onAssignCCBMemberVariable(engine::Ref* target,
+                                                               const char* memberVariableName,
                                                                engine::Node* node) {
     if (!SceneMemberBinding::isOwnMember(target, this)) return true;
     ZELVARO_BIND_MEMBER("ccb_sprite_bg", engine::Sprite, m_spriteBg);

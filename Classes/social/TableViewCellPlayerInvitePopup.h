@@ -73,7 +73,7 @@ class TableViewCellPlayerInvitePopup : public ZelvaroTableCell,
     std::string m_pictureBase;
     std::string m_picturePath;
     bool m_online = false;
-    RestImage* m_picture = nullptr;              // a child of the row's tree
+    RestImage* m_picture = nullptr;                // a child of the row's tree
     qelkit::TTFLabelAuto* m_chipsLabel = nullptr;  // a child of the row's tree
     engine::Sprite* m_spriteAvatarProxy = nullptr;
     engine::LabelTTF* m_labelName = nullptr;

@@ -62,8 +62,8 @@ bool TableViewCellPlayerRank::handleTouchBeganForNode(engine::Touch*, engine::No
 
 void TableViewCellPlayerRank::handleButtonTapped(engine::Ref* sender, unsigned /*event*/) {
     if (sender == nullptr || sender != m_buttonSendChips) return;
-    auto* screen =
-        dynamic_cast<ZelvaroScreen*>(Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
+    auto* screen = dynamic_cast<ZelvaroScreen*>(
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
     if (screen != nullptr) screen->handleTapOnCellAndButton(getTableViewCell(), sender);
 }
 
@@ -71,8 +71,8 @@ engine::SEL_MenuHandler TableViewCellPlayerRank::onResolveCCBCCMenuItemSelector(
     return nullptr;
 }
 
-engine::SEL_CCControlHandler TableViewCellPlayerRank::onResolveCCBCCControlSelector(engine::Ref* target,
-                                                                                    const char* selectorName) {
+engine::SEL_CCControlHandler TableViewCellPlayerRank::onResolveCCBCCControlSelector(
+    engine::Ref* target, const char* selectorName) {
     if (target != this || selectorName == nullptr) return nullptr;
     if (std::strcmp(selectorName, "handleButtonTapped") == 0)
         return cccontrol_selector(TableViewCellPlayerRank::handleButtonTapped);
@@ -92,7 +92,8 @@ bool TableViewCellPlayerRank::onAssignCCBMemberVariable(engine::Ref* target, con
     return false;
 }
 
-bool TableViewCellPlayerRank::onAssignCCBCustomProperty(engine::Ref*, const char*, const engine::SceneValue&) {
+bool TableViewCellPlayerRank::onAssignCCBCustomProperty(engine::Ref*, const char*,
+                                                        const engine::SceneValue&) {
     return false;
 }
 

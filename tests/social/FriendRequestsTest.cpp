@@ -139,9 +139,9 @@ TEST_F(FriendRequestsTest, OneUserRecordNamesThePlayerInBothSectionsAndInvitatio
     FriendsAndGiftsScreen* screen = openRequests();
     ASSERT_NE(screen, nullptr);
     DynamicTableDataSourcePlayerRequest* source = screen->getRequestDataSource();
-    EXPECT_EQ(layout(source), (std::vector<std::string>{"H:Your friend requests", "R2005", "R2006",
-                                                         "H:Your sent requests", "S2006", "H:Invitations by e-mail",
-                                                         "M31"}));
+    EXPECT_EQ(layout(source),
+              (std::vector<std::string>{"H:Your friend requests", "R2005", "R2006", "H:Your sent requests",
+                                        "S2006", "H:Invitations by e-mail", "M31"}));
     drainClient();
     engine::RefPtr<RestUser> record = engine::RefPtr<RestUser>::adopt(RestUser::create());
     record->success = true;
@@ -165,8 +165,8 @@ TEST_F(FriendRequestsTest, OneUserRecordNamesThePlayerInBothSectionsAndInvitatio
 TEST_F(FriendRequestsTest, ADateTheCLibraryCannotConvertIsNotWritten) {
     EXPECT_EQ(PlayerCellRequestMailDate::formatDate(1362096000), "01.03.2013");
     EXPECT_EQ(PlayerCellRequestMailDate::formatDate(INT64_MAX), "");
-    ASSERT_TRUE(api.simulator().state().replaceSection(
-        "pendingFriends", R"({"1001":{"relationsIn":[],"relationsOut":[],
+    ASSERT_TRUE(api.simulator().state().replaceSection("pendingFriends",
+                                                       R"({"1001":{"relationsIn":[],"relationsOut":[],
                                       "invites":[{"id":9,"email":"z@y.x","modified":9223372036854775807}]}})"));
     FriendsAndGiftsScreen* screen = openRequests();
     ASSERT_NE(screen, nullptr);
@@ -185,13 +185,15 @@ TEST_F(FriendRequestsTest, DenyDropsTheRequestAtOnceThenTheBoxTheRowAndTheRefres
     const std::size_t refreshes = countTo("user/pendingFriends");
     tapRowButton(screen, row, row->getDenyButton());
     const auto& received = SessionValues::sharedSessionValues()->pendingFriendsIn;
-    EXPECT_TRUE(std::none_of(received.begin(), received.end(), [](const auto& p) { return p.user_id == 2005; }));
+    EXPECT_TRUE(
+        std::none_of(received.begin(), received.end(), [](const auto& p) { return p.user_id == 2005; }));
     ASSERT_TRUE(boxSays("Information", "Friend request declined."));
     EXPECT_EQ(source->cellPlayerRequestWithPlayerID(2005), nullptr);
     for (engine::TableViewCell* shown : screen->getTableView(FriendsAndGiftsTab::Requests)->getCellsInSight())
-        EXPECT_EQ(dynamic_cast<PlayerCellRequest*>(shown->getChildByTag(CELL_CONTENT_NODE_TAG)) != nullptr &&
-                      static_cast<PlayerCellRequest*>(shown->getChildByTag(CELL_CONTENT_NODE_TAG))->getID() == 2005,
-                  false);
+        EXPECT_EQ(
+            dynamic_cast<PlayerCellRequest*>(shown->getChildByTag(CELL_CONTENT_NODE_TAG)) != nullptr &&
+                static_cast<PlayerCellRequest*>(shown->getChildByTag(CELL_CONTENT_NODE_TAG))->getID() == 2005,
+            false);
     ASSERT_TRUE(pumpUntil([&] { return countTo("user/pendingFriends") > refreshes; }));
     EXPECT_EQ(simulatorPending().find("2005"), std::string::npos) << simulatorPending();
     const auto bodies = requestsTo("user/rejectFriend");
@@ -208,12 +210,12 @@ TEST_F(FriendRequestsTest, EachButtonSendsItsRequestAndShowsItsBox) {
         bool rowGoesAtOnce;
         std::function<bool()> simulatorTookIt;
     };
-    const auto has = [](const std::string& text, const char* part) { return text.find(part) != std::string::npos; };
+    const auto has = [](const std::string& text, const char* part) {
+        return text.find(part) != std::string::npos;
+    };
     const std::vector<Case> cases = {
         {"accept", "user/acceptFriend", "Information", "Friend request accepted.", false,
-         [&] {
-             return has(simulatorFriends(), "\"id\":2005") && !has(simulatorPending(), "2005");
-         }},
+         [&] { return has(simulatorFriends(), "\"id\":2005") && !has(simulatorPending(), "2005"); }},
         {"withdraw", "user/deleteFriend", "Information", "The friend request was withdrawn.", true,
          [&] { return !has(simulatorPending(), "\"relationsOut\":[{"); }},
         {"remind", "user/requestFriend", "Information", "A reminder was sent to your friend.", false,

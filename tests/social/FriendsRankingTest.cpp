@@ -13,7 +13,8 @@ namespace {
 
 class FriendsRankingTest : public SocialTest {
   protected:
-    static RestStructDefinition::Friend friendRecord(int id, const char* name, int chips, const char* status) {
+    static RestStructDefinition::Friend friendRecord(int id, const char* name, int chips,
+                                                     const char* status) {
         RestStructDefinition::Friend entry;
         entry.id = id;
         entry.name = name;
@@ -24,14 +25,16 @@ class FriendsRankingTest : public SocialTest {
     static std::vector<unsigned> playerIds(DynamicTableViewDataSourcePlayerRank* source) {
         std::vector<unsigned> ids;
         for (engine::Node* content : contents(source))
-            if (auto* cell = dynamic_cast<TableViewCellPlayerRank*>(content)) ids.push_back(cell->getPlayerID());
+            if (auto* cell = dynamic_cast<TableViewCellPlayerRank*>(content))
+                ids.push_back(cell->getPlayerID());
         return ids;
     }
     static std::vector<std::string> counters(DynamicTableViewDataSourcePlayerRank* source) {
         std::vector<std::string> texts;
         for (engine::Node* content : contents(source))
             if (auto* cell = dynamic_cast<TableViewCellPlayerRank*>(content))
-                texts.push_back(dynamic_cast<engine::LabelTTF*>(findMember(cell, "ccb_label_counter"))->getString());
+                texts.push_back(
+                    dynamic_cast<engine::LabelTTF*>(findMember(cell, "ccb_label_counter"))->getString());
         return texts;
     }
     static std::string labelOf(engine::Node* cell, const char* member) {
@@ -59,7 +62,8 @@ TEST_F(FriendsRankingTest, RowsFollowTheChipsAtCreationAndTheServersOrderAfterTh
     EXPECT_FALSE(ranking->cellWithPlayerID(2002)->isOnline());
     EXPECT_FALSE(ranking->cellWithPlayerID(2003)->isOnline());
 
-    ASSERT_TRUE(pumpUntil([&] { return labelOf(ranking->cellWithPlayerID(2003), "ccb_label_player_name") == "Finn"; }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return labelOf(ranking->cellWithPlayerID(2003), "ccb_label_player_name") == "Finn"; }));
     ASSERT_TRUE(settle(screen));
     for (const auto& [id, name, chips] : {std::tuple{2001, "Dora", "500"}, std::tuple{2002, "Emil", "2,000"},
                                           std::tuple{2003, "Finn", "900"}}) {
@@ -90,9 +94,9 @@ TEST_F(FriendsRankingTest, RowsFollowTheChipsAtCreationAndTheServersOrderAfterTh
             (route.rfind("user/info/200", 0) == 0 && route.size() == std::string("user/info/2001").size() &&
              route.back() <= '4'))
             order.push_back(route);
-    EXPECT_EQ(order, (std::vector<std::string>{"user/friends", "user/stats/2001", "user/info/2001", "user/stats/2002",
-                                               "user/info/2002", "user/stats/2003", "user/info/2003", "user/stats/2004",
-                                               "user/info/2004"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"user/friends", "user/stats/2001", "user/info/2001",
+                                               "user/stats/2002", "user/info/2002", "user/stats/2003",
+                                               "user/info/2003", "user/stats/2004", "user/info/2004"}));
 }
 
 TEST_F(FriendsRankingTest, WithoutFriendsThePlaceholderAndThenItsLocalisedTitle) {

@@ -35,7 +35,8 @@ TEST_F(FriendsScreenTest, TheCurrentTabKeepsItsHighlightAndASwitchShowsOnlyItsLi
     EXPECT_EQ(timelines(screen)->getRunningSequenceName(), "Gifts");
     EXPECT_TRUE(screen->getTabButton(FriendsAndGiftsTab::Gifts)->isHighlighted());
     EXPECT_FALSE(ranking->isHighlighted());
-    for (auto tab : {FriendsAndGiftsTab::Ranking, FriendsAndGiftsTab::Requests, FriendsAndGiftsTab::Invites}) {
+    for (auto tab :
+         {FriendsAndGiftsTab::Ranking, FriendsAndGiftsTab::Requests, FriendsAndGiftsTab::Invites}) {
         EXPECT_FALSE(screen->getTableView(tab)->isVisible()) << tab;
         EXPECT_FALSE(screen->getTableView(tab)->isTouchEnabled()) << tab;
     }
@@ -122,18 +123,23 @@ TEST_F(FriendsScreenTest, TheRequestsBadgeCountsReceivedRequests) {
         SCOPED_TRACE(c.received);
         std::string in = "[";
         for (int i = 0; i < c.received; ++i)
-            in += std::string(i ? "," : "") + R"({"user_id":)" + std::to_string(3000 + i) + R"(,"modified":0})";
+            in +=
+                std::string(i ? "," : "") + R"({"user_id":)" + std::to_string(3000 + i) + R"(,"modified":0})";
         in += "]";
         ASSERT_TRUE(api.simulator().state().replaceSection(
             "pendingFriends", R"({"1001":{"relationsIn":)" + in + R"(,"relationsOut":[],"invites":[]}})"));
         FriendsAndGiftsScreen* screen = openFriendsScreen();
         ASSERT_TRUE(settle(screen));
-        ASSERT_TRUE(pumpUntil([&] { return SessionValues::sharedSessionValues()->pendingFriendsIn.size() ==
-                                           static_cast<std::size_t>(c.received); }));
+        ASSERT_TRUE(pumpUntil([&] {
+            return SessionValues::sharedSessionValues()->pendingFriendsIn.size() ==
+                   static_cast<std::size_t>(c.received);
+        }));
         frames(2);
         EXPECT_EQ(findMember(screen, "sprite_requests_badge")->isVisible(), c.visible);
         if (c.text) {
-            EXPECT_EQ(dynamic_cast<engine::LabelTTF*>(findMember(screen, "label_requests_badge"))->getString(), c.text);
+            EXPECT_EQ(
+                dynamic_cast<engine::LabelTTF*>(findMember(screen, "label_requests_badge"))->getString(),
+                c.text);
         }
         EXPECT_FALSE(findMember(screen, "sprite_gifts_badge")->isVisible());
         drainClient();

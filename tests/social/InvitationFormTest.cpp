@@ -78,19 +78,38 @@ TEST_F(InvitationFormTest, TheRequestCarriesWhatWasTyped) {
     };
     const std::string deflt = kDefaultMessage;
     const std::vector<Case> cases = {
-        {"the first of a name wins", {{"Ann", "a@x.org"}, {"Ann", "b@x.org"}}, false, "",
+        {"the first of a name wins",
+         {{"Ann", "a@x.org"}, {"Ann", "b@x.org"}},
+         false,
+         "",
          R"([{"name":"Ann","email":"a@x.org","message":")" + deflt + R"("}])"},
-        {"an empty name counts once", {{"", "e@x.org"}, {"", "f@x.org"}}, false, "",
+        {"an empty name counts once",
+         {{"", "e@x.org"}, {"", "f@x.org"}},
+         false,
+         "",
          R"([{"name":"","email":"e@x.org","message":")" + deflt + R"("}])"},
-        {"empty addresses are skipped", {{"Bob", ""}, {"Cy", "c@x.org"}}, false, "",
+        {"empty addresses are skipped",
+         {{"Bob", ""}, {"Cy", "c@x.org"}},
+         false,
+         "",
          R"([{"name":"Cy","email":"c@x.org","message":")" + deflt + R"("}])"},
         {"all empty sends nothing", {{"Bob", ""}, {"", ""}}, false, "", ""},
-        {"names in byte order", {{"bob", "b@x.org"}, {"Bob", "B@x.org"}, {"Ann", "a@x.org"}}, false, "",
-         R"([{"name":"Ann","email":"a@x.org","message":")" + deflt + R"("},{"name":"Bob","email":"B@x.org","message":")" +
-             deflt + R"("},{"name":"bob","email":"b@x.org","message":")" + deflt + R"("}])"},
-        {"typed after touching", {{"Ann", "a@x.org"}}, true, "Hi there",
+        {"names in byte order",
+         {{"bob", "b@x.org"}, {"Bob", "B@x.org"}, {"Ann", "a@x.org"}},
+         false,
+         "",
+         R"([{"name":"Ann","email":"a@x.org","message":")" + deflt +
+             R"("},{"name":"Bob","email":"B@x.org","message":")" + deflt +
+             R"("},{"name":"bob","email":"b@x.org","message":")" + deflt + R"("}])"},
+        {"typed after touching",
+         {{"Ann", "a@x.org"}},
+         true,
+         "Hi there",
          R"([{"name":"Ann","email":"a@x.org","message":"Hi there"}])"},
-        {"touched and left empty", {{"Ann", "a@x.org"}}, true, "",
+        {"touched and left empty",
+         {{"Ann", "a@x.org"}},
+         true,
+         "",
          R"([{"name":"Ann","email":"a@x.org","message":""}])"},
     };
     for (const Case& c : cases) {

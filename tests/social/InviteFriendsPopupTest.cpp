@@ -19,7 +19,8 @@ class InviteFriendsPopupTest : public SocialTest {
     PlayerInviteFriendsPopup* openPopup() {
         screenstest::FixtureScreen* screen = showPlainScreen();
         if (screen == nullptr) return nullptr;
-        auto* popup = dynamic_cast<PlayerInviteFriendsPopup*>(screen->addNodeFromCCBI("PlayerInviteFriendsPopup.ccbi"));
+        auto* popup =
+            dynamic_cast<PlayerInviteFriendsPopup*>(screen->addNodeFromCCBI("PlayerInviteFriendsPopup.ccbi"));
         EXPECT_NE(popup, nullptr);
         if (popup != nullptr) frames(2);
         return popup;
@@ -30,10 +31,13 @@ class InviteFriendsPopupTest : public SocialTest {
     static std::vector<int> players(PlayerInviteFriendsPopup* popup) {
         std::vector<int> ids;
         for (engine::Node* content : contents(popup->getDataSource()))
-            if (auto* row = dynamic_cast<TableViewCellPlayerInvitePopup*>(content)) ids.push_back(row->getPlayerId());
+            if (auto* row = dynamic_cast<TableViewCellPlayerInvitePopup*>(content))
+                ids.push_back(row->getPlayerId());
         return ids;
     }
-    static std::string header(PlayerInviteFriendsPopup* popup) { return popup->getHeaderLabel()->getString(); }
+    static std::string header(PlayerInviteFriendsPopup* popup) {
+        return popup->getHeaderLabel()->getString();
+    }
 };
 
 TEST_F(InviteFriendsPopupTest, LockedWhileLoadingThenTheFriendsWithoutThePlayerHimself) {

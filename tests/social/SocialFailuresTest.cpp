@@ -2,6 +2,7 @@
 // requests list, user records, row requests and their boxes, and lifetimes under the sanitizers.
 #include "SocialTestSupport.h"
 #include "engine/ControlButton.h"
+#include "engine/EditBox.h"
 #include "engine/LabelTTF.h"
 #include "qelkit/Loca.h"
 #include "rest/RestImage.h"
@@ -10,7 +11,6 @@
 #include "social/DynamicTableDataSourcePlayerInvitePopup.h"
 #include "social/DynamicTableDataSourcePlayerRequest.h"
 #include "social/DynamicTableViewDataSourcePlayerRank.h"
-#include "engine/EditBox.h"
 #include "social/PlayerCellInviteMessage.h"
 #include "social/PlayerCellInviteNameMail.h"
 #include "social/PlayerCellRequest.h"
@@ -38,7 +38,8 @@ class SocialFailuresTest : public SocialTest {
         SocialTest::SetUp();
         m_listener = engine::RefPtr<FriendsListener>::adopt(new FriendsListener());
         RestNotificationCenter::sharedNotificationCenter()->observe<getType::Friends>(
-            m_listener.get(), [this](RestStatusObject* result) { m_listener->outcomes.push_back(result->success); });
+            m_listener.get(),
+            [this](RestStatusObject* result) { m_listener->outcomes.push_back(result->success); });
     }
     void TearDown() override {
         RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(m_listener.get());
@@ -86,7 +87,8 @@ std::vector<ListFailure> listFailures() {
     Failure truncated{FailureKind::ErrorCode, 200, R"([{"name":"Dora","id":2001,"sta)", 1};
     Failure stalled{FailureKind::Stall, 200, "", 1};
     stalled.stallSeconds = 20.0;
-    return {{"status 500", error}, {"an HTML page", html}, {"truncated JSON", truncated}, {"stalled", stalled}};
+    return {
+        {"status 500", error}, {"an HTML page", html}, {"truncated JSON", truncated}, {"stalled", stalled}};
 }
 
 TEST_F(SocialFailuresTest, AFailedFriendListIsAskedAgainASecondLaterThenTheRowsCome) {
@@ -110,7 +112,8 @@ TEST_F(SocialFailuresTest, AFailedFriendListIsAskedAgainASecondLaterThenTheRowsC
             if (popupCase) {
                 screenstest::FixtureScreen* base = showPlainScreen();
                 ASSERT_NE(base, nullptr);
-                popup = dynamic_cast<PlayerInviteFriendsPopup*>(base->addNodeFromCCBI("PlayerInviteFriendsPopup.ccbi"));
+                popup = dynamic_cast<PlayerInviteFriendsPopup*>(
+                    base->addNodeFromCCBI("PlayerInviteFriendsPopup.ccbi"));
                 ASSERT_NE(popup, nullptr);
             } else {
                 screen = openFriendsScreen();
@@ -134,7 +137,8 @@ TEST_F(SocialFailuresTest, AFailedFriendListIsAskedAgainASecondLaterThenTheRowsC
                 ASSERT_TRUE(pumpUntil([&] { return popup->getDataSource()->getCellCount() == 4; }));
                 ASSERT_TRUE(pumpUntil([&] { return !popup->isScreenLocked(); }));
             } else {
-                ASSERT_TRUE(pumpUntil([&] { return screen->getRankDataSource()->cellWithPlayerID(2004) != nullptr; }));
+                ASSERT_TRUE(pumpUntil(
+                    [&] { return screen->getRankDataSource()->cellWithPlayerID(2004) != nullptr; }));
             }
             drainClient();
             EXPECT_EQ(countTo("user/friends"), 2u);
@@ -190,12 +194,15 @@ TEST_F(SocialFailuresTest, AMissingUserRecordLeavesTheRowsSceneTextsAndNoAvatar)
     FriendsAndGiftsScreen* screen = openFriendsScreen();
     ASSERT_TRUE(settle(screen));
     auto* ranking = screen->getRankDataSource();
-    ASSERT_TRUE(pumpUntil([&] { return ranking->cellWithPlayerID(2002) && ranking->cellWithPlayerID(2002)->getNameText() == "Emil"; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return ranking->cellWithPlayerID(2002) && ranking->cellWithPlayerID(2002)->getNameText() == "Emil";
+    }));
     frames(2);
     TableViewCellPlayerRank* dora = ranking->cellWithPlayerID(2001);
     ASSERT_NE(dora, nullptr);
     EXPECT_EQ(dynamic_cast<engine::LabelTTF*>(findMember(dora, "ccb_label_player_name"))->getString(), "-");
-    EXPECT_EQ(dynamic_cast<engine::LabelTTF*>(findMember(dora, "ccb_label_player_chip_count"))->getString(), "-");
+    EXPECT_EQ(dynamic_cast<engine::LabelTTF*>(findMember(dora, "ccb_label_player_chip_count"))->getString(),
+              "-");
     EXPECT_TRUE(dora->getPicture()->getUrl().empty());
 }
 
@@ -226,7 +233,8 @@ TEST_F(SocialFailuresTest, AClosedConnectionOnWithdrawShowsTheNoConnectionBoxAnd
     ASSERT_TRUE(boxSays(loca("_noconnectionhead_"), loca("_noconnectiontxt_")));
     EXPECT_FALSE(screen->isScreenLocked());
     // The refreshed lists still hold it.
-    ASSERT_TRUE(pumpUntil([&] { return screen->getRequestDataSource()->cellPlayerSendRequestWithPlayerID(2006) != nullptr; }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return screen->getRequestDataSource()->cellPlayerSendRequestWithPlayerID(2006) != nullptr; }));
 }
 
 TEST_F(SocialFailuresTest, FailedInvitationRequestsShowTheServersMessageUnderError) {
@@ -251,7 +259,8 @@ TEST_F(SocialFailuresTest, FailedInvitationRequestsShowTheServersMessageUnderErr
     PlayerCellInviteMessage* message = nullptr;
     for (engine::Node* content : contents(screen->getInviteDataSource())) {
         if (auto* m = dynamic_cast<PlayerCellInviteMessage*>(content)) message = m;
-        if (auto* row = dynamic_cast<PlayerCellInviteNameMail*>(content)) row->getTextFieldMail()->setText("a@x.org");
+        if (auto* row = dynamic_cast<PlayerCellInviteNameMail*>(content))
+            row->getTextFieldMail()->setText("a@x.org");
     }
     ASSERT_NE(message, nullptr);
     screen->handleSendInvitationButtonTapped(message);
@@ -262,7 +271,8 @@ TEST_F(SocialFailuresTest, FailedInvitationRequestsShowTheServersMessageUnderErr
 TEST_F(SocialFailuresTest, AnInvitationToSomeoneWhoIsNoFriendShowsTheServersMessage) {
     screenstest::FixtureScreen* base = showPlainScreen();
     ASSERT_NE(base, nullptr);
-    auto* popup = dynamic_cast<PlayerInviteFriendsPopup*>(base->addNodeFromCCBI("PlayerInviteFriendsPopup.ccbi"));
+    auto* popup =
+        dynamic_cast<PlayerInviteFriendsPopup*>(base->addNodeFromCCBI("PlayerInviteFriendsPopup.ccbi"));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return !popup->isScreenLocked(); }));
     ASSERT_TRUE(api.simulator().state().replaceSection("friends", "{}"));
@@ -281,7 +291,8 @@ TEST_F(SocialFailuresTest, LeavingWithRequestsAndPicturesInFlight) {
     }
     screenstest::FixtureScreen* base = showPlainScreen();
     ASSERT_NE(base, nullptr);
-    auto* popup = dynamic_cast<PlayerInviteFriendsPopup*>(base->addNodeFromCCBI("PlayerInviteFriendsPopup.ccbi"));
+    auto* popup =
+        dynamic_cast<PlayerInviteFriendsPopup*>(base->addNodeFromCCBI("PlayerInviteFriendsPopup.ccbi"));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return popup->getDataSource()->getCellCount() > 0; }));
     popup->removeFromParentAndCleanup(true);

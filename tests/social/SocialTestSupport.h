@@ -103,7 +103,8 @@ class SocialTest : public screenstest::ScreensTest {
     FriendsAndGiftsScreen* openFriendsScreen(bool onInvites = false) {
         screenstest::FixtureScreen* base = showPlainScreen();
         if (base == nullptr) return nullptr;
-        auto* screen = dynamic_cast<FriendsAndGiftsScreen*>(base->pushSceneFromCCBI("FriendsAndGiftsScreen.ccbi"));
+        auto* screen =
+            dynamic_cast<FriendsAndGiftsScreen*>(base->pushSceneFromCCBI("FriendsAndGiftsScreen.ccbi"));
         EXPECT_NE(screen, nullptr);
         if (screen == nullptr) return nullptr;
         if (onInvites) screen->switchToInvites();
@@ -113,9 +114,10 @@ class SocialTest : public screenstest::ScreensTest {
     /// Until the screen's first friends and pending replies have been handled.
     bool settle(FriendsAndGiftsScreen* screen) {
         return pumpUntil([&] {
-            return countTo("user/friends") >= 1 && countTo("user/pendingFriends") >= 1 &&
-                   RestCommunication::sharedRestCommunication()->getGetQueue().empty();
-        }) && (frames(5), screen != nullptr);
+                   return countTo("user/friends") >= 1 && countTo("user/pendingFriends") >= 1 &&
+                          RestCommunication::sharedRestCommunication()->getGetQueue().empty();
+               }) &&
+               (frames(5), screen != nullptr);
     }
 
     /// The content of each listed row of a data source, in order.

@@ -28,7 +28,8 @@ class WebApiFixture {
     /// test starts ever leaves the machine.
     static constexpr const char* kNowhere = "https://127.0.0.1:9";
 
-    explicit WebApiFixture(std::string fixture = "tests/fixtures/rest/webapi.json") : m_fixture(std::move(fixture)) {}
+    explicit WebApiFixture(std::string fixture = "tests/fixtures/rest/webapi.json")
+        : m_fixture(std::move(fixture)) {}
     ~WebApiFixture() { stop(); }
     WebApiFixture(const WebApiFixture&) = delete;
     WebApiFixture& operator=(const WebApiFixture&) = delete;
