@@ -307,7 +307,8 @@ void FriendsAndGiftsScreen::requestPendingFriends() {
 void FriendsAndGiftsScreen::receivedRESTFriendsList(RestStatusObject* result) {
     if (result == nullptr || result->requestSerial != m_friendsSerial) return;
     if (!result->success) {
-        scheduleOnce([this](float) { requestFriends(); }, "retryFriends", kRetryDelay);
+        // Asked again only while on stage: a screen read but never shown keeps nothing alive.
+        if (isRunning()) scheduleOnce([this](float) { requestFriends(); }, "retryFriends", kRetryDelay);
         return;
     }
     restCentre()->removeObserverForGetType(this, getType::Friends);
@@ -340,7 +341,8 @@ void FriendsAndGiftsScreen::receivedRESTPendingFriendsList(RestStatusObject* res
     if (result == nullptr || result->requestSerial != m_pendingSerial) return;
     auto* session = SessionValues::sharedSessionValues();
     if (!result->success && !session->isGuest) {
-        scheduleOnce([this](float) { requestPendingFriends(); }, "retryPendingFriends", kRetryDelay);
+        if (isRunning())
+            scheduleOnce([this](float) { requestPendingFriends(); }, "retryPendingFriends", kRetryDelay);
         return;
     }
     restCentre()->removeObserverForGetType(this, getType::PendingFriends);

@@ -89,7 +89,8 @@ void PlayerInviteFriendsPopup::receivedRESTFriendsList(RestStatusObject* result)
             (void)client->getStats(entry.id);
             (void)client->getInfo(entry.id);
         }
-    } else {
+    } else if (isRunning()) {
+        // Asked again only while on stage: a popup read but never shown keeps nothing alive.
         scheduleOnce([this](float) { requestFriends(); }, "retryFriends", kRetryDelay);
     }
     showFriendCount();

@@ -252,6 +252,16 @@ std::string EmbeddedServers::fixtureJson() const {
                                {"fb_id", nullptr},
                                {"chips", 25000},
                                {"diamonds", 5}}}}}},
+        // The friends screen has something of each kind to show: a received and a sent request and an
+        // invitation by mail.
+        {"pendingFriends",
+         {{player, {{"relationsIn", json::array{{{"user_id", m_friend.userId + 2}, {"modified", 1700000000}}}},
+                    {"relationsOut", json::array{{{"user_id", m_friend.userId + 3}, {"modified", 1700000000}}}},
+                    {"invites", json::array{{{"id", 1},
+                                             {"email", "guest@example.com"},
+                                             {"invitee_user_id", 0},
+                                             {"status", "sent"},
+                                             {"modified", 1700000000}}}}}}}},
         {"pokerServers",
          {{"cashgame_server", json::array{server(1)}}, {"tourney_server", json::array{server(2)}}}},
         {"jabber", {{player, chatLogin(m_player)}, {other, chatLogin(m_friend)}}}};
