@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "SocialTestSupport.h"
+#include "TestHooks.h"
 #include "controls/CellSectionHeader.h"
 #include "controls/CollapseableCellHeader.h"
 #include "engine/ControlButton.h"
@@ -17,26 +18,18 @@ using namespace socialtest;
 
 namespace {
 
+// Dates are read in a zone fixed for the whole program, set before any thread starts: one hour
+// east of UTC, so local midnight of 1 March 2013 is still 28 February in UTC.
+void fixTimeZone() {
+    setenv("TZ", "CET-1", 1);
+    tzset();
+}
+const bool kZoneFixed = (zelvaro::test::startupHooks().push_back(&fixTimeZone), true);
+
+constexpr std::int64_t kFirstMarch2013LocalMidnight = 1362092400;
+
 class FriendRequestsTest : public SocialTest {
   protected:
-    void SetUp() override {
-        SocialTest::SetUp();
-        // Dates are read in a fixed zone.
-        const char* zone = std::getenv("TZ");
-        m_savedZone = zone ? zone : "";
-        m_hadZone = zone != nullptr;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (m_hadZone)
-            setenv("TZ", m_savedZone.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        SocialTest::TearDown();
-    }
-
     /// One letter per row: H header, P placeholder (with its title), R received, S sent, M mail.
     static std::vector<std::string> layout(DynamicTableDataSourcePlayerRequest* source) {
         std::vector<std::string> rows;
@@ -100,10 +93,6 @@ class FriendRequestsTest : public SocialTest {
             return box != nullptr && box->getTitle() == title && box->getText() == message;
         });
     }
-
-  private:
-    std::string m_savedZone;
-    bool m_hadZone = false;
 };
 
 TEST_F(FriendRequestsTest, TheSectionsAndTheirPlaceholdersFollowThePendingLists) {
@@ -153,7 +142,7 @@ TEST_F(FriendRequestsTest, OneUserRecordNamesThePlayerInBothSectionsAndInvitatio
     EXPECT_EQ(text(source->cellPlayerSendRequestWithPlayerID(2006), "ccb_label_name"), "Zed");
     EXPECT_EQ(text(source->cellPlayerRequestWithPlayerID(2005), "ccb_label_name"), "Gina");
 
-    // 1 March 2013, 00:00 in the zone of the test.
+    // 1 March 2013, 00:00 in the zone of the test (the fixture's invitation).
     scrollToRow(screen->getTableView(FriendsAndGiftsTab::Requests), 6);
     auto* mail = dynamic_cast<PlayerCellRequestMailDate*>(contents(source).back());
     ASSERT_NE(mail, nullptr);
@@ -163,7 +152,9 @@ TEST_F(FriendRequestsTest, OneUserRecordNamesThePlayerInBothSectionsAndInvitatio
 }
 
 TEST_F(FriendRequestsTest, ADateTheCLibraryCannotConvertIsNotWritten) {
-    EXPECT_EQ(PlayerCellRequestMailDate::formatDate(1362096000), "01.03.2013");
+    ASSERT_TRUE(kZoneFixed);
+    EXPECT_EQ(PlayerCellRequestMailDate::formatDate(kFirstMarch2013LocalMidnight), "01.03.2013");
+    EXPECT_EQ(PlayerCellRequestMailDate::formatDate(kFirstMarch2013LocalMidnight - 1), "28.02.2013");
     EXPECT_EQ(PlayerCellRequestMailDate::formatDate(INT64_MAX), "");
     ASSERT_TRUE(api.simulator().state().replaceSection("pendingFriends",
                                                        R"({"1001":{"relationsIn":[],"relationsOut":[],
@@ -223,7 +214,7 @@ TEST_F(FriendRequestsTest, EachButtonSendsItsRequestAndShowsItsBox) {
         {"remove", "user/removeInvite/31", "Information", "Invitation withdrawn.", true,
          [&] { return !has(simulatorPending(), "\"id\":31"); }},
         {"resend", "user/resendInvite/31", "Information", "Invitation sent.", false,
-         [&] { return !has(simulatorPending(), "\"sent\",\"modified\":1362096000"); }},
+         [&] { return !has(simulatorPending(), "\"sent\",\"modified\":1362092400"); }},
     };
     const std::string original = simulatorPending();
     for (const Case& c : cases) {
