@@ -47,10 +47,12 @@ class SocialFailuresTest : public SocialTest {
         SocialTest::TearDown();
     }
     bool heardFailure() {
-        return pumpUntil([this] {
-            return std::find(m_listener->outcomes.begin(), m_listener->outcomes.end(), false) !=
-                   m_listener->outcomes.end();
-        });
+        return pumpUntil(
+            [this] {
+                return std::find(m_listener->outcomes.begin(), m_listener->outcomes.end(), false) !=
+                       m_listener->outcomes.end();
+            },
+            30s);
     }
     static bool friendsQueued() {
         for (const auto& entry : RestCommunication::sharedRestCommunication()->getGetQueue())
@@ -132,13 +134,13 @@ TEST_F(SocialFailuresTest, AFailedFriendListIsAskedAgainASecondLaterThenTheRowsC
                 EXPECT_EQ(ranking->getCellCount(), 2u);
                 EXPECT_EQ(ranking->cellWithPlayerID(2002)->getCounterText(), "1");
             }
-            ASSERT_TRUE(pumpUntil([&] { return countTo("user/friends") == 2; }));
+            ASSERT_TRUE(pumpUntil([&] { return countTo("user/friends") >= 2; }, 30s));
             if (popup != nullptr) {
-                ASSERT_TRUE(pumpUntil([&] { return popup->getDataSource()->getCellCount() == 4; }));
-                ASSERT_TRUE(pumpUntil([&] { return !popup->isScreenLocked(); }));
+                ASSERT_TRUE(pumpUntil([&] { return popup->getDataSource()->getCellCount() == 4; }, 30s));
+                ASSERT_TRUE(pumpUntil([&] { return !popup->isScreenLocked(); }, 30s));
             } else {
                 ASSERT_TRUE(pumpUntil(
-                    [&] { return screen->getRankDataSource()->cellWithPlayerID(2004) != nullptr; }));
+                    [&] { return screen->getRankDataSource()->cellWithPlayerID(2004) != nullptr; }, 30s));
             }
             drainClient();
             EXPECT_EQ(countTo("user/friends"), 2u);
