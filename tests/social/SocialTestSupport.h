@@ -12,6 +12,7 @@
 #include "WebApiFixture.h"
 #include "controls/QelCCControlDynamicTableViewDataSource.h"
 #include "controls/QelTableView.h"
+#include "engine/HttpClient.h"
 #include "engine/TableViewCell.h"
 #include "frame/GameConfiguration.h"
 #include "frame/SessionValues.h"
@@ -70,10 +71,15 @@ class SocialTest : public screenstest::ScreensTest {
     static bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
         return zelvaro::test::runFramesUntil(condition, timeout);
     }
-    /// Until the client has nothing queued and every queued reply has been handed to the main thread.
+    /// Until the web-API client has nothing queued and no picture is in transfer, and their replies
+    /// have been handed to the main thread (so the simulator never stops under a transfer).
     static void drainClient() {
         auto* client = RestCommunication::sharedRestCommunication();
-        (void)pumpUntil([client] { return client->getPostQueue().empty() && client->getGetQueue().empty(); });
+        auto* pictures = engine::HttpClient::getInstance();
+        (void)pumpUntil([client, pictures] {
+            return client->getPostQueue().empty() && client->getGetQueue().empty() &&
+                   pictures->getPendingCount() == 0;
+        });
         frames(3);
     }
 
