@@ -256,16 +256,18 @@ TEST_F(RestTransportNetTest, TheSimulatorAnswersEveryRequest) {
     r.sendLostPassword("alice@example.com");
     r.sendChangePassword("alice-pass");
     r.sendRequestFriend(1004);
-    r.sendAcceptFriend(1005);
-    r.sendRejectFriend(1005);
+    // The simulator keeps friendships: answering a player who sent nothing leaves the pending lists.
+    r.sendAcceptFriend(1007);
+    r.sendRejectFriend(1007);
     r.sendDeleteFriend(1002);
     r.sendUserAvatar({301}, true);
     r.sendInviteFriends({{"dora", "dora@example.com"}}, "join me");
     r.sendInviteFriend("dora", "dora@example.com", "join me");
     r.sendJoinTable(1002, 17);
     r.sendShopAvatar({301}, {302});
-    r.sendRemoveInvite(31);
+    // Sent again before it is withdrawn: the simulator forgets a removed invitation.
     r.sendResendInvite(31);
+    r.sendRemoveInvite(31);
     r.sendGetPokerServer();
     r.sendUpdatePushTags();
     r.getInfo(1001);
