@@ -307,8 +307,9 @@ void FriendsAndGiftsScreen::requestPendingFriends() {
 void FriendsAndGiftsScreen::receivedRESTFriendsList(RestStatusObject* result) {
     if (result == nullptr || result->requestSerial != m_friendsSerial) return;
     if (!result->success) {
-        // Asked again only while on stage: a screen read but never shown keeps nothing alive.
-        if (isRunning()) scheduleOnce([this](float) { requestFriends(); }, "retryFriends", kRetryDelay);
+        // A screen read but never placed anywhere asks nothing again and keeps nothing alive.
+        if (getParent() != nullptr)
+            scheduleOnce([this](float) { requestFriends(); }, "retryFriends", kRetryDelay);
         return;
     }
     restCentre()->removeObserverForGetType(this, getType::Friends);
@@ -341,7 +342,7 @@ void FriendsAndGiftsScreen::receivedRESTPendingFriendsList(RestStatusObject* res
     if (result == nullptr || result->requestSerial != m_pendingSerial) return;
     auto* session = SessionValues::sharedSessionValues();
     if (!result->success && !session->isGuest) {
-        if (isRunning())
+        if (getParent() != nullptr)
             scheduleOnce([this](float) { requestPendingFriends(); }, "retryPendingFriends", kRetryDelay);
         return;
     }

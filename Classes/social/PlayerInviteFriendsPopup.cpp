@@ -89,8 +89,8 @@ void PlayerInviteFriendsPopup::receivedRESTFriendsList(RestStatusObject* result)
             (void)client->getStats(entry.id);
             (void)client->getInfo(entry.id);
         }
-    } else if (isRunning()) {
-        // Asked again only while on stage: a popup read but never shown keeps nothing alive.
+    } else if (getParent() != nullptr) {
+        // A popup read but never placed anywhere asks nothing again and keeps nothing alive.
         scheduleOnce([this](float) { requestFriends(); }, "retryFriends", kRetryDelay);
     }
     showFriendCount();
