@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "FrameLoop.h"
 #include "app/AppStartup.h"
 #include "app/NodeLoaderRegistrant.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/NodeLoaderLibrary.h"
 #include "engine/SceneReader.h"
 #include "frame/BuildSettings.h"
+#include "rest/RestNotificationCenter.h"
 
 namespace {
 
@@ -50,6 +53,9 @@ void expectReadsCleanly(const std::string& path, const std::string& what) {
     engine::AutoreleasePool::shared().drain();
 }
 
+/// Only an observer of the web API's replies.
+class ReplyCounter : public engine::Ref {};
+
 class AllSceneFilesTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -78,8 +84,24 @@ TEST_F(AllSceneFilesTest, EveryPackagedSceneFileReadsThroughItsLoadersWithoutBin
         EXPECT_FALSE(files.empty()) << "the package holds no scene file";
     }
 
+    // The friends screen and the invite popup ask the web API (a closed loopback port) as they are
+    // read: their answers are awaited, so no transfer outlives the test.
+    AppStartup::startFrameLoop();
+    AppStartup::startMainThreadQueue();
+    zelvaro::test::ensureRunningScene();
+    auto replies = engine::RefPtr<ReplyCounter>::adopt(new ReplyCounter());
+    int heard = 0;
+    auto* rest = RestNotificationCenter::sharedNotificationCenter();
+    rest->observe<getType::Friends>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
+    rest->observe<getType::PendingFriends>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
+
     for (const auto& file : files) expectReadsCleanly(engine::FileUtils::kPackageRoot + file, file);
     RecordProperty("scene_files", static_cast<int>(files.size()));
+
+    EXPECT_TRUE(zelvaro::test::runFramesUntil(
+        [&heard] { return heard >= 3 && engine::HttpClient::getInstance()->getPendingCount() == 0; },
+        std::chrono::seconds(10)));
+    rest->removeAllObservers(replies.get());
 }
 
 TEST_F(AllSceneFilesTest, EveryRegisteredLoaderReadsItsFixtureScene) {

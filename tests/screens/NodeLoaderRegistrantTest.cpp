@@ -2,11 +2,14 @@
 #include <set>
 #include <stdexcept>
 
+#include "FrameLoop.h"
 #include "ScreensTestSupport.h"
 #include "app/NodeLoaderRegistrant.h"
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/SceneReader.h"
 #include "popups/MessageBoxPopup.h"
+#include "rest/RestNotificationCenter.h"
 
 namespace screenstest {
 namespace {
@@ -105,6 +108,9 @@ TEST_F(NodeLoaderRegistrantTest, RowsPresentFollowTheFullTablesOrderWithoutDupli
         EXPECT_EQ(names.count(name), 1u) << name;
 }
 
+/// Only an observer of the web API's replies.
+class ReplyCounter : public engine::Ref {};
+
 class ThrowingLoader : public engine::NodeLoader {
   public:
     engine::Node* loadNode(engine::Node*, engine::SceneReader*) override {
@@ -117,6 +123,13 @@ TEST_F(NodeLoaderRegistrantTest, SelfTestReadsEveryFileLogsAThrowingLoaderAndGoe
     const std::string throwing = dir + "Throwing.ccbi";
     std::ofstream(throwing) << R"({"format": "zelvaro-scene", "version": 1,
                                    "root": {"class": "Node", "customClass": "ThrowingLayout"}})";
+    // The friends screen and the invite popup ask the web API (a closed loopback port) as they are
+    // read: their answers are awaited below, so no transfer outlives the test.
+    auto replies = engine::RefPtr<ReplyCounter>::adopt(new ReplyCounter());
+    int heard = 0;
+    auto* rest = RestNotificationCenter::sharedNotificationCenter();
+    rest->observe<getType::Friends>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
+    rest->observe<getType::PendingFriends>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
     NodeLoaderRegistrant table;
     table.addNodeRegistrant("ThrowingLayout", engine::makeAutoreleased<ThrowingLoader>(), throwing.c_str());
     table.addNodeRegistrant("Fixture", FixtureScreenLoader::loader(), "PlainScreen.ccbi");
@@ -135,6 +148,10 @@ TEST_F(NodeLoaderRegistrantTest, SelfTestReadsEveryFileLogsAThrowingLoaderAndGoe
     // A popup locked while it loads holds its spinner's one-frame timer: it goes a frame later.
     frames(2);
     EXPECT_EQ(configuration->getPopupsVisibleCount(), popupsBefore);
+    EXPECT_TRUE(zelvaro::test::runFramesUntil(
+        [&heard] { return heard >= 3 && engine::HttpClient::getInstance()->getPendingCount() == 0; },
+        std::chrono::seconds(10)));
+    rest->removeAllObservers(replies.get());
 }
 
 TEST_F(NodeLoaderRegistrantTest, APopupIsListedBeforeItHasAParent) {
