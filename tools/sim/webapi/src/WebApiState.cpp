@@ -69,7 +69,8 @@ WebApiReply message(int status, const std::string& text) {
 }
 
 std::int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -158,7 +159,8 @@ WebApiReply WebApiState::avatarPicture(const std::string& path, const std::strin
         return error(404, "no such picture");
     const std::string id = file.substr(0, file.size() - suffix.size());
     const auto* users = member(m_data, "users");
-    if (id.find('/') != std::string::npos || !users || !users->is_object() || !users->as_object().if_contains(id))
+    if (id.find('/') != std::string::npos || !users || !users->is_object() ||
+        !users->as_object().if_contains(id))
         return error(404, "no such picture");
     return {200, std::string(reinterpret_cast<const char*>(kPicture), sizeof kPicture), "image/png"};
 }
@@ -198,7 +200,8 @@ WebApiReply WebApiState::handleSocial(const std::string& base, const std::string
         if (again) return message(200, "A reminder was sent to your friend.");
         const std::int64_t now = nowSeconds();
         out.emplace_back(json::object{{"user_id", friendId}, {"modified", now}});
-        arrayMember(pendingOf(friendId), "relationsIn").emplace_back(json::object{{"user_id", userId}, {"modified", now}});
+        arrayMember(pendingOf(friendId), "relationsIn")
+            .emplace_back(json::object{{"user_id", userId}, {"modified", now}});
         return message(200, "Your friend request was sent.");
     }
     if (base == "user/acceptFriend" || base == "user/rejectFriend") {
@@ -206,12 +209,14 @@ WebApiReply WebApiState::handleSocial(const std::string& base, const std::string
         dropEntries(arrayMember(pendingOf(friendId), "relationsOut"), "user_id", userId);
         if (base == "user/rejectFriend") return message(200, "The friend request was declined.");
         const auto record = [this](int who) {
-            json::object entry{{"name", ""}, {"id", who}, {"status", "online"}, {"fb_id", nullptr},
-                               {"chips", 0}, {"diamonds", 0}};
+            json::object entry{{"name", ""},       {"id", who},  {"status", "online"},
+                               {"fb_id", nullptr}, {"chips", 0}, {"diamonds", 0}};
             if (const auto* users = member(m_data, "users"); users && users->is_object())
-                if (const auto* u = users->as_object().if_contains(std::to_string(who)); u && u->is_object()) {
+                if (const auto* u = users->as_object().if_contains(std::to_string(who));
+                    u && u->is_object()) {
                     if (const auto* name = u->as_object().if_contains("username")) entry["name"] = *name;
-                    if (const auto* chips = u->as_object().if_contains("chips_wf"); chips && chips->is_number())
+                    if (const auto* chips = u->as_object().if_contains("chips_wf");
+                        chips && chips->is_number())
                         entry["chips"] = static_cast<std::int64_t>(chips->to_number<double>());
                 }
             return entry;
@@ -241,11 +246,12 @@ WebApiReply WebApiState::handleSocial(const std::string& base, const std::string
         for (const auto& element : *list) {
             const auto* o = element.if_object();
             const json::value* email = o ? o->if_contains("email") : nullptr;
-            invites.emplace_back(json::object{{"id", m_nextInvitation++},
-                                              {"email", email && email->is_string() ? *email : json::value("")},
-                                              {"invitee_user_id", 0},
-                                              {"status", "sent"},
-                                              {"modified", nowSeconds()}});
+            invites.emplace_back(
+                json::object{{"id", m_nextInvitation++},
+                             {"email", email && email->is_string() ? *email : json::value("")},
+                             {"invitee_user_id", 0},
+                             {"status", "sent"},
+                             {"modified", nowSeconds()}});
         }
         return message(200, "Your invitations were sent.");
     }
@@ -267,12 +273,12 @@ WebApiReply WebApiState::handleSocial(const std::string& base, const std::string
     }
     if (base == "challenge/joinTable") {
         const json::value& list = userSection("friends", userId);
-        const bool isFriend = list.is_array() && std::any_of(list.as_array().begin(), list.as_array().end(),
-                                                             [&](const json::value& v) {
-                                                                 const auto* o = v.if_object();
-                                                                 return o && o->if_contains("id") &&
-                                                                        o->at("id") == friendId;
-                                                             });
+        const bool isFriend =
+            list.is_array() &&
+            std::any_of(list.as_array().begin(), list.as_array().end(), [&](const json::value& v) {
+                const auto* o = v.if_object();
+                return o && o->if_contains("id") && o->at("id") == friendId;
+            });
         if (!isFriend) return message(404, "This player is not your friend.");
         return message(200, "Your friend was invited to your table.");
     }
@@ -563,8 +569,9 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
     bool social = false;
     WebApiReply socialReply = handleSocial(base, id, userId, request, social);
     if (social) return socialReply;
-    static const char* plain[] = {"user/sendChips", "user/giveItem", "user/giveItemToTable", "user/reportAbuse",
-                                  "user/convert",   "user/lostPassword", "shop/avatar", "user/updatePushTags"};
+    static const char* plain[] = {"user/sendChips",   "user/giveItem",      "user/giveItemToTable",
+                                  "user/reportAbuse", "user/convert",       "user/lostPassword",
+                                  "shop/avatar",      "user/updatePushTags"};
     for (const char* name : plain) {
         if (base != name) continue;
         if (!fields) return error(400, "bad request body");
