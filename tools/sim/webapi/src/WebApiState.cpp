@@ -64,6 +64,8 @@ std::vector<std::int64_t> idList(const json::value* value) {
     for (const auto& v : value->as_array())
         if (v.is_int64()) ids.push_back(v.as_int64());
     return ids;
+}
+
 WebApiReply message(int status, const std::string& text) {
     return jsonReply(status, json::object{{"code", status}, {"message", text}});
 }
