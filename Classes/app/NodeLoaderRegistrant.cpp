@@ -33,6 +33,7 @@
 #include "social/PlayerInviteFriendsPopup.h"
 #include "social/TableViewCellPlayerInvitePopup.h"
 #include "social/TableViewCellPlayerRank.h"
+#include "table/TableScreen.h"
 #include "utils/GameUtils.h"
 
 NodeLoaderRegistrant::NodeLoaderRegistrant() {
@@ -54,6 +55,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("FriendsAndGiftsScreen", FriendsAndGiftsScreenLoader::loader(),
                       "FriendsAndGiftsScreen.ccbi");
     addNodeRegistrant("AvatarShopScreen", AvatarShopScreenLoader::loader(), "AvatarShopScreen.ccbi");
+    addNodeRegistrant("TableScreen", TableScreenLoader::loader(), "Table.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
     addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
                       "TableViewCellSectionHeader.ccbi");

@@ -573,6 +573,7 @@ void ZelvaroScreen::gotoTable(int tableId) {
     setScreenLockedWithSpinner(true, engine::Point());
     removeTableObservations();
     if (TableSteps* table = TableSteps::installed()) table->standUp();
+    if (ZelvaroScreen* current = currentScreen()) current->leaveTableForAnotherTable();
     SessionValues::sharedSessionValues()->currentTableId = static_cast<std::uint32_t>(tableId);
     scheduleOnce([this](float dt) { goToTableProceed(dt); }, "goToTableProceed", 0.25f);
 }
@@ -607,8 +608,11 @@ void ZelvaroScreen::delayedGoToTableAfterReconnect(float /*dt*/) {
 
 void ZelvaroScreen::failedToReconnect(engine::Ref* /*object*/) {
     setScreenLockedWithSpinner(false, engine::Point());
-    // The table screen goes back to the lobby (delayedFailedReconnect); other screens stay, and
-    // their observations stay until the next gotoTable.
+    // The table screen goes back to the lobby; other screens stay, and their observations stay
+    // until the next gotoTable.
+    ZelvaroScreen* current = currentScreen();
+    if (current == nullptr || !current->isTableScreen()) return;
+    scheduleOnce([this](float dt) { delayedFailedReconnect(dt); }, "delayedFailedReconnect", 0.f);
 }
 
 void ZelvaroScreen::delayedFailedReconnect(float /*dt*/) {

@@ -202,6 +202,11 @@ class ZelvaroScreen : public ZelvaroObject,
     void failedToReconnect(engine::Ref* object);
     void delayedFailedReconnect(float dt = 0.f);
     void gotoLobby();
+    /// Whether this is the table screen (which sits above the screens layer).
+    virtual bool isTableScreen() const { return false; }
+    /// The table screen's part of going to another table: it leaves its table and shuts down.
+    /// Other screens do nothing.
+    virtual void leaveTableForAnotherTable() {}
     void handleJoinTableFailed(TableScreenTransition* transition, const std::string& message) override;
     void handleJoinTableSuccess(TableScreenTransition* transition) override;
 
