@@ -180,13 +180,12 @@ void TableScreen::toggleExclusive(int kind) {
 
 void TableScreen::setupTableButtons() {
     for (int kind = 0; kind < playerButtonType::kCount; ++kind) {
-        engine::LabelTTF* caption = m_buttonLabels[static_cast<std::size_t>(kind)];
+        const auto index = static_cast<std::size_t>(kind);
+        engine::LabelTTF* caption = m_buttonLabels[index];
         TableButton* button = TableButton::create(caption != nullptr ? caption->getString() : std::string(),
                                                   static_cast<playerButtonType::PlayerButtonType>(kind), Inactive);
         if (button == nullptr) continue;
-        m_buttons[static_cast<std::size_t>(kind)] = button;
-        exchangeTableButton(m_buttonSprites[static_cast<std::size_t>(kind)], button);
-        m_buttonSprites[static_cast<std::size_t>(kind)] = nullptr;
+        m_buttons[index] = button;
         if (caption != nullptr) {
             engine::LabelTTF* label = button->getLabel();
             label->setDimensions(caption->getDimensions());
@@ -195,6 +194,10 @@ void TableScreen::setupTableButtons() {
             label->setPosition(caption->getPosition());
             label->setAnchorPoint(caption->getAnchorPoint());
         }
+        // The scene's caption may be a child of the scene's sprite, which goes now.
+        m_buttonLabels[index] = nullptr;
+        exchangeTableButton(m_buttonSprites[index], button);
+        m_buttonSprites[index] = nullptr;
     }
 }
 
