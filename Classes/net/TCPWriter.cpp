@@ -164,6 +164,14 @@ std::size_t TCPWriter::getQueuedCount() const {
     return m_queue.size();
 }
 
+std::vector<unsigned> TCPWriter::getQueuedTypes() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<unsigned> types;
+    for (const Message& message : m_queue)
+        if (!message.bytes.empty()) types.push_back(static_cast<unsigned char>(message.bytes[0]));
+    return types;
+}
+
 std::optional<std::string> TCPWriter::getKeptMessage() const {
     std::lock_guard lock(m_mutex);
     return m_kept;

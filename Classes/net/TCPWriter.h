@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/system/error_code.hpp>
@@ -43,6 +44,8 @@ class TCPWriter {
 
     /// For tests and diagnostics.
     std::size_t getQueuedCount() const;
+    /// The type bytes of the queued messages, front first.
+    std::vector<unsigned> getQueuedTypes() const;
     std::optional<std::string> getKeptMessage() const;
     /// Drops the queue and the kept copy (tests start from a clean writer).
     void resetForTesting();

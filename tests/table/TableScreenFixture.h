@@ -1,0 +1,128 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScreenTest.h"
+#include "engine/HttpRequest.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+#include "engine/UserDefault.h"
+#include "frame/GameConfiguration.h"
+#include "frame/SessionValues.h"
+#include "game/BasePlayer.h"
+#include "game/GameLogic.h"
+#include "game/Table.h"
+#include "net/PacketCatalogue.h"
+#include "net/TCPWriter.h"
+#include "rest/RestCommunication.h"
+#include "rest/RestImage.h"
+#include "table/PlayerVisualWrapper.h"
+#include "table/TableButton.h"
+#include "table/TableScreen.h"
+#include "table/TableServices.h"
+
+namespace tabletest {
+
+constexpr std::uint32_t kUser = 700;
+
+/// "Table.ccbi" shown through its loader with the real table model and game logic; web-API
+/// requests go to a client without a worker (replies are handed to it as the worker does),
+/// pictures to a recorder, and the clock is the test's. The user (serial 700) has no seat.
+class TableScreenTest : public zelvaro::test::ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        TCPWriter::sharedTCPWriter()->resetForTesting();
+        TableServices::setRestCommunication(rest.get());
+        TableServices::setClock([this] { return now; });
+        RestImage::setRequestSender([this](engine::HttpRequest* request) { pictures.push_back(request->getUrl()); });
+        auto* session = SessionValues::sharedSessionValues();
+        session->userId = kUser;
+        session->seatIndex = Table::kNoSeat;
+        session->isGuest = false;
+        session->signalBars = 0;
+        session->lobbyNotice.clear();
+        auto& store = engine::UserDefault::getInstance();
+        store.setBoolForKey("options_chat", true);
+        store.setBoolForKey("options_sfx", true);
+        store.setBoolForKey("options_vibration", false);
+        logic = GameLogic::create();
+        logic->retain();
+        table()->setGameLogic(logic);
+        table()->tourneySettings = Table::STournamentSettings{};
+        screen = dynamic_cast<TableScreen*>(showScene("Table.ccbi"));
+        ASSERT_NE(screen, nullptr);
+        frame();
+        TCPWriter::sharedTCPWriter()->resetForTesting();
+    }
+
+    void TearDown() override {
+        ScreenTest::TearDown();
+        table()->setGameLogic(nullptr);
+        logic->removeEventHandler();
+        logic->release();
+        table()->clear();
+        table()->tourneySettings = Table::STournamentSettings{};
+        TableServices::setRestCommunication(nullptr);
+        TableServices::setClock(nullptr);
+        RestImage::setRequestSender(nullptr);
+        TCPWriter::sharedTCPWriter()->resetForTesting();
+        SessionValues::sharedSessionValues()->userId = 0;
+        SessionValues::sharedSessionValues()->seatIndex = Table::kNoSeat;
+    }
+
+    static Table* table() { return Table::sharedTable(); }
+    static std::vector<unsigned> sent() { return TCPWriter::sharedTCPWriter()->getQueuedTypes(); }
+    engine::Node* member(const std::string& name) const { return findMember(screen, name); }
+    TableButton* button(int kind) const { return screen->getTableButton(kind); }
+    PlayerVisualWrapper* seat(int key) const { return screen->getPlayerAtSeat(static_cast<std::uint8_t>(key)); }
+
+    /// Seats a player: serial, money and bet on the seat record, linked to its visual.
+    BasePlayer* seatPlayer(std::uint32_t seatIndex, std::uint32_t serial, std::uint32_t money, std::uint32_t bet = 0) {
+        BasePlayer* player = table()->getPlayerAtSeat(seatIndex);
+        player->setSerial(serial);
+        player->money = money;
+        player->bet = bet;
+        player->outOfHand = false;
+        if (PlayerVisualWrapper* visual = seat(static_cast<int>(seatIndex))) visual->setBasePlayer(player, true, false);
+        return player;
+    }
+    /// The user at seat 0, in the hand.
+    BasePlayer* seatUser(std::uint32_t money, std::uint32_t bet = 0) {
+        SessionValues::sharedSessionValues()->seatIndex = 0;
+        return seatPlayer(0, kUser, money, bet);
+    }
+    /// Applies looks on the queue and returns the button.
+    void setLook(int kind, playerButtonVisualState::PlayerButtonVisualState state) {
+        screen->setTableButtonVisualState(kind, state);
+        frame();
+    }
+    /// A touch at a world point, a frame down and a frame up.
+    void touchAt(const engine::Point& point) { tapAt(point); }
+
+    /// Hands a GET reply to the client as its worker does, and runs the frame that posts it.
+    void replyGet(getType::type type, const std::string& reply) {
+        RestCommunication::getMessageStruct message;
+        message.type = type;
+        rest->handleGetReply(message, reply);
+        frames(2);
+    }
+    void replyPost(postType::type type, const std::string& reply) {
+        RestCommunication::postMessageStruct message;
+        message.type = type;
+        rest->handlePostReply(message, reply);
+        frames(2);
+    }
+
+    std::unique_ptr<RestCommunication> rest = RestCommunication::createWithoutWorker();
+    std::vector<std::string> pictures;
+    double now = 1'000'000.0;
+    GameLogic* logic = nullptr;
+    TableScreen* screen = nullptr;
+};
+
+}  // namespace tabletest
