@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ScreenTest.h"
+#include "engine/FileUtils.h"
+#include "engine/TargetedTouchDelegate.h"
+#include "engine/TouchDispatcher.h"
+#include "frame/ZelvaroPopupInterface.h"
+#include "screens/TableSteps.h"
 #include "engine/HttpRequest.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
@@ -29,13 +35,67 @@ namespace tabletest {
 
 constexpr std::uint32_t kUser = 700;
 
+/// The tags of the stand-in scene files of the table's popups (tests/fixtures/table).
+enum StandIn {
+    kPauseMenu = 901,
+    kChatPopup = 902,
+    kAddChipsPopup = 903,
+    kStorePopup = 904,
+    kWaitPopup = 905,
+    kProfilePopup = 906,
+    kInvitePopup = 907,
+    kGiftsPopup = 908,
+    kMessageScreen = 909,
+};
+
+/// Sees every touch the handlers before it leave: a touch it sees was not claimed by the screen.
+class ProbeHandler : public engine::TargetedTouchDelegate {
+  public:
+    bool ccTouchBegan(engine::Touch*, engine::Event*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+/// A popup in the configuration's list that takes no touches itself.
+class ListedPopup : public ZelvaroPopupInterface {
+  public:
+    const char* getScreenName() const override { return "ListedPopup"; }
+    void wantToShowNoConnectionPopup() override {}
+    void wantToHideNoConnectionPopup() override {}
+    void replaceWithSceneFromCCBI(const char*) override {}
+    void handleJoinMeMessage(XMPPJoinMesMessage*) override {}
+    void handleIncomingIntent(const std::string&) override {}
+    engine::Ref* getObserverObject() override { return nullptr; }
+    int getPopupType() const override { return 0; }
+    bool isPopupRunning() const override { return true; }
+    int getPopupZOrder() const override { return 0; }
+    void handleTapOnCellOfTable(ZelvaroTableCell*, QelTableView*) override {}
+};
+
+/// The table model's side of the money check: every user can afford the table.
+class AffordableTable : public TableSteps {
+  public:
+    void standUp() override {}
+    unsigned minimumBuyIn() const override { return 0; }
+    void clear() override {}
+    void startTransition(float, unsigned, TableScreenTransitionDelegate*) override {}
+    void goToTourney() override {}
+    void join() override {}
+};
+
 /// "Table.ccbi" shown through its loader with the real table model and game logic; web-API
 /// requests go to a client without a worker (replies are handed to it as the worker does),
 /// pictures to a recorder, and the clock is the test's. The user (serial 700) has no seat.
 class TableScreenTest : public zelvaro::test::ScreenTest {
-  protected:
+  public:
     void SetUp() override {
         ScreenTest::SetUp();
+        const char* source = std::getenv("ZELVARO_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/table/");
+        TableSteps::install(&steps);
         TCPWriter::sharedTCPWriter()->resetForTesting();
         TableServices::setRestCommunication(rest.get());
         TableServices::setClock([this] { return now; });
@@ -61,7 +121,10 @@ class TableScreenTest : public zelvaro::test::ScreenTest {
     }
 
     void TearDown() override {
+        engine::TouchDispatcher::getInstance()->removeDelegate(&probe);
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->removePopup(&listedPopup);
         ScreenTest::TearDown();
+        TableSteps::install(nullptr);
         table()->setGameLogic(nullptr);
         logic->removeEventHandler();
         logic->release();
@@ -118,6 +181,13 @@ class TableScreenTest : public zelvaro::test::ScreenTest {
         frames(2);
     }
 
+    void addProbe() { engine::TouchDispatcher::getInstance()->addTargetedDelegate(&probe, 0, true); }
+    /// The stand-in popup with that tag among the screen's children.
+    engine::Node* standIn(StandIn tag) const { return screen->getChildByTag(tag); }
+
+    ProbeHandler probe;
+    ListedPopup listedPopup;
+    AffordableTable steps;
     std::unique_ptr<RestCommunication> rest = RestCommunication::createWithoutWorker();
     std::vector<std::string> pictures;
     double now = 1'000'000.0;
