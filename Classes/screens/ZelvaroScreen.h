@@ -202,11 +202,6 @@ class ZelvaroScreen : public ZelvaroObject,
     void failedToReconnect(engine::Ref* object);
     void delayedFailedReconnect(float dt = 0.f);
     void gotoLobby();
-    /// Whether this is the table screen (which sits above the screens layer).
-    virtual bool isTableScreen() const { return false; }
-    /// The table screen's part of going to another table: it leaves its table and shuts down.
-    /// Other screens do nothing.
-    virtual void leaveTableForAnotherTable() {}
     void handleJoinTableFailed(TableScreenTransition* transition, const std::string& message) override;
     void handleJoinTableSuccess(TableScreenTransition* transition) override;
 
@@ -219,6 +214,13 @@ class ZelvaroScreen : public ZelvaroObject,
     int getDeepLinkTourneyId() const { return m_deepLinkTourneyId; }
     const std::string& getDeepLinkTourneyName() const { return m_deepLinkTourneyName; }
     const std::string& getDeepLinkPrizeText() const { return m_deepLinkPrizeText; }
+
+    // The table screen's part of the table entry (it sits above the screens layer)
+    /// Whether this is the table screen (which sits above the screens layer).
+    virtual bool isTableScreen() const { return false; }
+    /// The table screen's part of going to another table: it leaves its table and shuts down.
+    /// Other screens do nothing.
+    virtual void leaveTableForAnotherTable() {}
 
   protected:
     ZelvaroScreen() = default;

@@ -56,47 +56,47 @@ class PlayerVisualWrapper : public engine::Node, public CCBProxySpriteDelegate, 
         PlayerVisualWrapperDelegate* delegate, CCBProxySpriteDelegate* proxyDelegate, engine::Sprite* boosterXP,
         engine::Sprite* boosterChips);
 
-    virtual qelkit::TTFLabelAuto* getLabelName() const { return m_labelName; }
-    virtual engine::LabelTTF* getLabelChips() const { return m_labelChips; }
-    virtual engine::LabelTTF* getLabelBet() const { return m_labelBet; }
-    virtual engine::Node* getContainerBet() const { return m_containerBet; }
-    virtual engine::Sprite* getSpriteGift() const { return m_spriteGift; }
-    virtual void setSpriteGift(engine::Sprite* sprite) { m_spriteGift = sprite; }
-    virtual engine::Sprite* getSpriteCardLeft() const { return m_cardLeft; }
-    virtual engine::Sprite* getSpriteCardRight() const { return m_cardRight; }
-    virtual engine::Sprite* getSpriteCardLeftMini() const { return m_cardLeftMini; }
-    virtual engine::Sprite* getSpriteCardRightMini() const { return m_cardRightMini; }
-    virtual engine::Sprite* getSpriteAvatarBox() const { return m_avatarBox; }
-    virtual engine::Sprite* getSpriteDealerButton() const { return m_dealerSprite; }
-    virtual engine::Sprite* getSpriteAvatarBoxHighlight() const { return m_boxHighlight; }
-    virtual void setSpriteAvatarBoxHighlight(engine::Sprite* sprite) { m_boxHighlight = sprite; }
-    virtual RestImage* getRestImageAvatar() const { return m_picture; }
-    virtual engine::Sprite* getInvitePlayerSprite() const { return m_inviteBanner; }
-    virtual engine::Sprite* getSitHereSprite() const { return m_sitHereBanner; }
-    virtual engine::Sprite* getHighlight() const { return m_highlight; }
-    virtual void setHighlight(engine::Sprite* sprite);
-    virtual engine::ProgressTimer* getHighlightTimer() const { return m_highlightTimer; }
-    virtual void setHighlightTimer(engine::ProgressTimer* timer) { m_highlightTimer = timer; }
-    virtual engine::Sprite* getboosterXP() const { return m_boosterXP; }
-    virtual void setboosterXP(engine::Sprite* sprite) { m_boosterXP = sprite; }
-    virtual engine::Sprite* getboosterChips() const { return m_boosterChips; }
-    virtual void setboosterChips(engine::Sprite* sprite) { m_boosterChips = sprite; }
-    virtual std::uint32_t getId() const { return m_id; }
-    virtual FlipCard* getFlipCardLeft() const { return m_flipCardLeft; }
-    virtual void setFlipCardLeft(FlipCard* card) { m_flipCardLeft = card; }
-    virtual FlipCard* getFlipCardRight() const { return m_flipCardRight; }
-    virtual void setFlipCardRight(FlipCard* card) { m_flipCardRight = card; }
-    virtual engine::Sprite* getCardLeftMini() const { return m_dealtLeft; }
-    virtual void setCardLeftMini(engine::Sprite* sprite) { m_dealtLeft = sprite; }
-    virtual engine::Sprite* getCardRightMini() const { return m_dealtRight; }
-    virtual void setCardRightMini(engine::Sprite* sprite) { m_dealtRight = sprite; }
-    virtual ChatBubble* getChatBubble() const { return m_chatBubble; }
-    virtual void setChatBubble(ChatBubble* bubble) { m_chatBubble = bubble; }
-    virtual bool getShowWinner() const { return m_showWinner; }
-    virtual void setShowWinner(bool winner) { m_showWinner = winner; }
+    qelkit::TTFLabelAuto* getLabelName() const override { return m_labelName; }
+    engine::LabelTTF* getLabelChips() const override { return m_labelChips; }
+    engine::LabelTTF* getLabelBet() const override { return m_labelBet; }
+    engine::Node* getContainerBet() const override { return m_containerBet; }
+    engine::Sprite* getSpriteGift() const override { return m_spriteGift; }
+    void setSpriteGift(engine::Sprite* sprite) override { m_spriteGift = sprite; }
+    engine::Sprite* getSpriteCardLeft() const override { return m_cardLeft; }
+    engine::Sprite* getSpriteCardRight() const override { return m_cardRight; }
+    engine::Sprite* getSpriteCardLeftMini() const override { return m_cardLeftMini; }
+    engine::Sprite* getSpriteCardRightMini() const override { return m_cardRightMini; }
+    engine::Sprite* getSpriteAvatarBox() const override { return m_avatarBox; }
+    engine::Sprite* getSpriteDealerButton() const override { return m_dealerSprite; }
+    engine::Sprite* getSpriteAvatarBoxHighlight() const override { return m_boxHighlight; }
+    void setSpriteAvatarBoxHighlight(engine::Sprite* sprite) override { m_boxHighlight = sprite; }
+    RestImage* getRestImageAvatar() const override { return m_picture; }
+    engine::Sprite* getInvitePlayerSprite() const override { return m_inviteBanner; }
+    engine::Sprite* getSitHereSprite() const override { return m_sitHereBanner; }
+    engine::Sprite* getHighlight() const override { return m_highlight; }
+    void setHighlight(engine::Sprite* sprite) override;
+    engine::ProgressTimer* getHighlightTimer() const override { return m_highlightTimer; }
+    void setHighlightTimer(engine::ProgressTimer* timer) override { m_highlightTimer = timer; }
+    engine::Sprite* getboosterXP() const override { return m_boosterXP; }
+    void setboosterXP(engine::Sprite* sprite) override { m_boosterXP = sprite; }
+    engine::Sprite* getboosterChips() const override { return m_boosterChips; }
+    void setboosterChips(engine::Sprite* sprite) override { m_boosterChips = sprite; }
+    std::uint32_t getId() const override { return m_id; }
+    FlipCard* getFlipCardLeft() const override { return m_flipCardLeft; }
+    void setFlipCardLeft(FlipCard* card) override { m_flipCardLeft = card; }
+    FlipCard* getFlipCardRight() const override { return m_flipCardRight; }
+    void setFlipCardRight(FlipCard* card) override { m_flipCardRight = card; }
+    engine::Sprite* getCardLeftMini() const override { return m_dealtLeft; }
+    void setCardLeftMini(engine::Sprite* sprite) override { m_dealtLeft = sprite; }
+    engine::Sprite* getCardRightMini() const override { return m_dealtRight; }
+    void setCardRightMini(engine::Sprite* sprite) override { m_dealtRight = sprite; }
+    ChatBubble* getChatBubble() const override { return m_chatBubble; }
+    void setChatBubble(ChatBubble* bubble) override { m_chatBubble = bubble; }
+    bool getShowWinner() const override { return m_showWinner; }
+    void setShowWinner(bool winner) override { m_showWinner = winner; }
     /// The per-frame refresh of what changed.
-    virtual void scheduledUpdate();
-    virtual BasePlayer* getBasePlayer() const { return m_player; }
+    void scheduledUpdate() override;
+    BasePlayer* getBasePlayer() const override { return m_player; }
 
     // The seam of the game logic
     BasePlayer* getPlayer() const override { return m_player; }
@@ -116,20 +116,20 @@ class PlayerVisualWrapper : public engine::Node, public CCBProxySpriteDelegate, 
     std::uint64_t getMoneyValue() const override { return m_moneyValue; }
     void setMoneyValue(std::uint64_t money) override { m_moneyValue = money; }
 
-    virtual void updateBoosters();
+    void updateBoosters() override;
     void handleTapOnCCCBProxySprite(CCBProxySprite* proxy, engine::Touch* touch) override;
 
-    void updateData(bool loadPicture);
-    void setDisplayOption(int value);
-    void setName(const std::string& text);
-    void showChatMessage(const std::string& text);
-    void setCardsVisible(bool visible);
-    void removeHighlight();
+    void updateData(bool loadPicture) override;
+    void setDisplayOption(int value) override;
+    void setName(const std::string& text) override;
+    void showChatMessage(const std::string& text) override;
+    void setCardsVisible(bool visible) override;
+    void removeHighlight() override;
     void buttonPushedForDetails();
     void buttonPushedForGift();
     /// Where the chat bubble goes, in world coordinates: the avatar box's corner away from the
     /// screen's centre, moved so that the bubble stays inside the chat layer.
-    engine::Point getChatBubblePosition(ChatBubble* bubble) const;
+    engine::Point getChatBubblePosition(ChatBubble* bubble) const override;
     void handleFetchUser(RestUser* reply);
     void handleFetchStats(RestUserStats* reply);
 

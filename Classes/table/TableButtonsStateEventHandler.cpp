@@ -7,7 +7,7 @@
 #include "game/Table.h"
 #include "qelkit/Loca.h"
 #include "table/TableButton.h"
-#include "table/TableScreen.h"
+#include "game/TableScreenInterface.h"
 
 namespace {
 using namespace playerButtonVisualState;
@@ -32,8 +32,8 @@ TableButtonsStateEventHandler* TableButtonsStateEventHandler::createRetained() {
     return new TableButtonsStateEventHandler();
 }
 
-TableScreen* TableButtonsStateEventHandler::screen() {
-    return dynamic_cast<TableScreen*>(Table::getTableScreen());
+TableScreenInterface* TableButtonsStateEventHandler::screen() {
+    return Table::getTableScreen();
 }
 
 std::uint64_t TableButtonsStateEventHandler::minimumRaise(std::uint32_t currentBet, std::uint32_t ownBet,
@@ -44,7 +44,7 @@ std::uint64_t TableButtonsStateEventHandler::minimumRaise(std::uint32_t currentB
 
 void TableButtonsStateEventHandler::changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise(
     const Looks& looks) {
-    TableScreen* table = screen();
+    TableScreenInterface* table = screen();
     if (table == nullptr) return;
     for (int kind = 0; kind < playerButtonType::kCount; ++kind) {
         const auto look = looks[static_cast<std::size_t>(kind)];
@@ -58,13 +58,13 @@ void TableButtonsStateEventHandler::changeButtonStatesFold_CheckFold_CheckCall_C
 }
 
 void TableButtonsStateEventHandler::changeLabelOfButton(playerButtonType::PlayerButtonType kind, const char* key) {
-    TableScreen* table = screen();
+    TableScreenInterface* table = screen();
     if (table == nullptr) return;
     if (TableButton* button = table->getTableButton(kind)) button->setLabel(qelkit::Loca::getLocalizedString(key));
 }
 
 void TableButtonsStateEventHandler::disableTableButtonsTouchable() {
-    TableScreen* table = screen();
+    TableScreenInterface* table = screen();
     if (table == nullptr) return;
     for (int kind = 0; kind < playerButtonType::kCount; ++kind)
         if (TableButton* button = table->getTableButton(kind)) button->setIsActive(false);
@@ -75,7 +75,7 @@ void TableButtonsStateEventHandler::allInactive() {
 }
 
 void TableButtonsStateEventHandler::uncheckAll() {
-    TableScreen* table = screen();
+    TableScreenInterface* table = screen();
     if (table == nullptr) return;
     for (int kind = 0; kind < playerButtonType::kCount; ++kind)
         if (TableButton* button = table->getTableButton(kind)) button->setIsChecked(false);
@@ -108,7 +108,7 @@ void TableButtonsStateEventHandler::gameStateChanged(gameState::GameState state)
 
 void TableButtonsStateEventHandler::localPlayerStateChanged(playerState::PlayerState state) {
     if (state != playerState::Hover) return;
-    if (TableScreen* table = screen()) table->requestDisableTableButtons();
+    if (TableScreenInterface* table = screen()) table->requestDisableTableButtons();
 }
 
 void TableButtonsStateEventHandler::playerSatDown(BasePlayer* player, std::uint32_t) {
@@ -124,7 +124,7 @@ void TableButtonsStateEventHandler::playerCalled(BasePlayer* player) {
 }
 
 void TableButtonsStateEventHandler::playerRaised(BasePlayer* player, std::uint32_t) {
-    TableScreen* table = screen();
+    TableScreenInterface* table = screen();
     if (table == nullptr || player == nullptr || isUser(player)) return;
     changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise(
         {Unchanged, Unchanged, AutoAction, Unchanged, Unchanged});
@@ -168,7 +168,7 @@ void TableButtonsStateEventHandler::playersTurnStarted(BasePlayer* player) {
 }
 
 bool TableButtonsStateEventHandler::takeAutoAction(const BasePlayer& player) {
-    TableScreen* table = screen();
+    TableScreenInterface* table = screen();
     const std::uint32_t bet = player.bet;
     const std::uint32_t current = Table::sharedTable()->bettingStructure.currentBet;
     int checked = -1;
@@ -213,8 +213,7 @@ void TableButtonsStateEventHandler::showOwnTurn(const BasePlayer& player) {
 void TableButtonsStateEventHandler::showOtherTurn() {
     const Table* table = Table::sharedTable();
     const BasePlayer* u = user();
-    const bool out = u == nullptr || u->outOfHand || static_cast<std::int32_t>(u->seatIndex) < 0 ||
-                     static_cast<std::int8_t>(u->seatIndex) < 0 || u->money == 0 ||
+    const bool out = u == nullptr || u->outOfHand || static_cast<std::int32_t>(u->seatIndex) < 0 || u->money == 0 ||
                      u->handStatus == BasePlayer::kFolded ||
                      (table->tourneyStarted() && table->tourneySettings.satOut);
     if (out) {

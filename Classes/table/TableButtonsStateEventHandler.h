@@ -7,7 +7,7 @@
 #include "table/PlayerButtonType.h"
 #include "table/PlayerButtonVisualState.h"
 
-class TableScreen;
+class TableScreenInterface;
 
 /// The action-buttons listener: sets the five buttons' looks and captions for each table event and,
 /// when the user's turn starts, takes the pre-selected auto-action at once. Looks and captions go
@@ -47,7 +47,7 @@ class TableButtonsStateEventHandler : public GameEventHandler {
     ~TableButtonsStateEventHandler() override = default;
 
   private:
-    static TableScreen* screen();
+    static TableScreenInterface* screen();
     void allInactive();
     void uncheckAll();
     /// The pre-selected auto-action for the user's turn; false when none is taken.

@@ -18,6 +18,7 @@
 #include "table/PlayerButtonType.h"
 #include "table/PlayerButtonVisualState.h"
 #include "table/PlayerVisualWrapperDelegate.h"
+#include "table/PlayerVisualWrapper.h"
 #include "table/SItemNotify.h"
 #include "table/TableGiftsPopupDelegate.h"
 #include "table/TablePlayerProfilePopupDelegate.h"
@@ -31,7 +32,6 @@ namespace qelkit {
 class TTFLabelAuto;
 }
 class FlipCard;
-class PlayerVisualWrapper;
 class QelCCControlSlider;
 class RestStatusObject;
 class RestUser;
@@ -98,12 +98,12 @@ class TableScreen : public ZelvaroScreen,
     void linkPlayerToVisualWrapper(BasePlayer* player, PlayerVisualWrapper* visual);
     const std::map<int, PlayerVisualWrapperInterface*>& getPlayerVisuals() const override { return m_visualsView; }
     /// Null for a key that is not 0..8.
-    PlayerVisualWrapper* getPlayerAtSeat(std::uint8_t key) const;
+    PlayerVisualWrapper* getPlayerAtSeat(std::uint8_t key) const override;
     /// The first visual (by key) whose linked record has that serial.
     PlayerVisualWrapper* getPlayerVisual(std::uint32_t serial) const;
     void setPlayerCardsVisible(bool visible);
     void setCommunityCardsVisible(bool visible);
-    void fadeOutCards();
+    void fadeOutCards() override;
 
     // Touches and controls
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -112,15 +112,15 @@ class TableScreen : public ZelvaroScreen,
     bool handleTouchBeganForNode(engine::Touch* touch, engine::Node* node) override;
     void setupTableButtons();
     void exchangeTableButton(engine::Sprite* sprite, TableButton* button);
-    TableButton* getTableButton(int kind) const;
-    void setTableButtonVisualState(int kind, playerButtonVisualState::PlayerButtonVisualState state);
-    bool getTableAutoButtonChecked(int kind) const;
+    TableButton* getTableButton(int kind) const override;
+    void setTableButtonVisualState(int kind, int state) override;
+    bool getTableAutoButtonChecked(int kind) const override;
     void disableTableButtons();
-    void requestDisableTableButtons();
+    void requestDisableTableButtons() override;
     void setupSlider();
     void animateSliderIn();
     void animateSliderOut();
-    void cancelRaiseSlider();
+    void cancelRaiseSlider() override;
     void showAllIn();
     void hideAllIn();
     /// The raise the slider stands for (0 without a local player or a slider).
@@ -154,12 +154,12 @@ class TableScreen : public ZelvaroScreen,
 
     // Labels
     void setBetsTotal(std::uint64_t total) override { m_betsTotal = static_cast<std::uint32_t>(total); }
-    void updatePot();
+    void updatePot() override;
     void setPotVisibility(bool visible) override;
-    void setNextSidePotValue(std::uint64_t amount);
-    void resetSidePots();
+    void setNextSidePotValue(std::uint64_t amount) override;
+    void resetSidePots() override;
     void updateHandID(std::uint32_t handId) override;
-    void setDynamicText(const std::string& text);
+    void setDynamicText(const std::string& text) override;
     void onAddMessage(const SChatMessage& message) override;
 
     // Notifications, gifts and replies
@@ -196,36 +196,38 @@ class TableScreen : public ZelvaroScreen,
     engine::Node* getScreenNode() override { return this; }
     engine::Node* getSprite_rebuy() override { return m_spriteRebuy; }
     GameEventHandler* createTableButtonsStateEventHandler() override;
+    /// Null until the table's animations exist.
+    TableScreenAnimationManagerInterface* createAnimationManager() override { return nullptr; }
 
     // Getters and setters of the scene's nodes
-    virtual engine::Sprite* getSpriteDealerButton() const { return m_spriteDealer; }
-    virtual engine::LabelTTF* getLabel_pot() const { return m_labelPot; }
-    virtual void setLabel_pot(engine::LabelTTF* label) { m_labelPot = label; }
-    virtual engine::LabelTTF* getLabel_side_pot_one() const { return m_labelSidePotOne; }
-    virtual void setLabel_side_pot_one(engine::LabelTTF* label) { m_labelSidePotOne = label; }
-    virtual engine::LabelTTF* getLabel_side_pot_two() const { return m_labelSidePotTwo; }
-    virtual void setLabel_side_pot_two(engine::LabelTTF* label) { m_labelSidePotTwo = label; }
-    virtual engine::Sprite* getSprite_side_pot_one() const { return m_spriteSidePotOne; }
-    virtual void setSprite_side_pot_one(engine::Sprite* sprite) { m_spriteSidePotOne = sprite; }
-    virtual engine::Sprite* getSprite_side_pot_two() const { return m_spriteSidePotTwo; }
-    virtual void setSprite_side_pot_two(engine::Sprite* sprite) { m_spriteSidePotTwo = sprite; }
-    virtual engine::Sprite* getSprite_commuity_card_1() const { return m_communityCards[0]; }
-    virtual engine::Sprite* getSprite_commuity_card_2() const { return m_communityCards[1]; }
-    virtual engine::Sprite* getSprite_commuity_card_3() const { return m_communityCards[2]; }
-    virtual engine::Sprite* getSprite_commuity_card_4() const { return m_communityCards[3]; }
-    virtual engine::Sprite* getSprite_commuity_card_5() const { return m_communityCards[4]; }
-    virtual FlipCard* getFlipCardCommunity1() const { return m_flipCards[0]; }
-    virtual void setFlipCardCommunity1(FlipCard* card) { m_flipCards[0] = card; }
-    virtual FlipCard* getFlipCardCommunity2() const { return m_flipCards[1]; }
-    virtual void setFlipCardCommunity2(FlipCard* card) { m_flipCards[1] = card; }
-    virtual FlipCard* getFlipCardCommunity3() const { return m_flipCards[2]; }
-    virtual void setFlipCardCommunity3(FlipCard* card) { m_flipCards[2] = card; }
-    virtual FlipCard* getFlipCardCommunity4() const { return m_flipCards[3]; }
-    virtual void setFlipCardCommunity4(FlipCard* card) { m_flipCards[3] = card; }
-    virtual FlipCard* getFlipCardCommunity5() const { return m_flipCards[4]; }
-    virtual void setFlipCardCommunity5(FlipCard* card) { m_flipCards[4] = card; }
-    virtual engine::Layer* getChatLayer() const { return m_chatLayer; }
-    virtual engine::Layer* getAnimationLayer() const { return m_animationLayer; }
+    engine::Sprite* getSpriteDealerButton() const override { return m_spriteDealer; }
+    engine::LabelTTF* getLabel_pot() const override { return m_labelPot; }
+    void setLabel_pot(engine::LabelTTF* label) override { m_labelPot = label; }
+    engine::LabelTTF* getLabel_side_pot_one() const override { return m_labelSidePotOne; }
+    void setLabel_side_pot_one(engine::LabelTTF* label) override { m_labelSidePotOne = label; }
+    engine::LabelTTF* getLabel_side_pot_two() const override { return m_labelSidePotTwo; }
+    void setLabel_side_pot_two(engine::LabelTTF* label) override { m_labelSidePotTwo = label; }
+    engine::Sprite* getSprite_side_pot_one() const override { return m_spriteSidePotOne; }
+    void setSprite_side_pot_one(engine::Sprite* sprite) override { m_spriteSidePotOne = sprite; }
+    engine::Sprite* getSprite_side_pot_two() const override { return m_spriteSidePotTwo; }
+    void setSprite_side_pot_two(engine::Sprite* sprite) override { m_spriteSidePotTwo = sprite; }
+    engine::Sprite* getSprite_commuity_card_1() const override { return m_communityCards[0]; }
+    engine::Sprite* getSprite_commuity_card_2() const override { return m_communityCards[1]; }
+    engine::Sprite* getSprite_commuity_card_3() const override { return m_communityCards[2]; }
+    engine::Sprite* getSprite_commuity_card_4() const override { return m_communityCards[3]; }
+    engine::Sprite* getSprite_commuity_card_5() const override { return m_communityCards[4]; }
+    FlipCard* getFlipCardCommunity1() const override { return m_flipCards[0]; }
+    void setFlipCardCommunity1(FlipCard* card) override { m_flipCards[0] = card; }
+    FlipCard* getFlipCardCommunity2() const override { return m_flipCards[1]; }
+    void setFlipCardCommunity2(FlipCard* card) override { m_flipCards[1] = card; }
+    FlipCard* getFlipCardCommunity3() const override { return m_flipCards[2]; }
+    void setFlipCardCommunity3(FlipCard* card) override { m_flipCards[2] = card; }
+    FlipCard* getFlipCardCommunity4() const override { return m_flipCards[3]; }
+    void setFlipCardCommunity4(FlipCard* card) override { m_flipCards[3] = card; }
+    FlipCard* getFlipCardCommunity5() const override { return m_flipCards[4]; }
+    void setFlipCardCommunity5(FlipCard* card) override { m_flipCards[4] = card; }
+    engine::Layer* getChatLayer() const override { return m_chatLayer; }
+    engine::Layer* getAnimationLayer() const override { return m_animationLayer; }
 
     // Reading back (tests, tools)
     qelkit::TTFLabelAuto* getInfoLabel() const { return m_infoLabel; }

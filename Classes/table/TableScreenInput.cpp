@@ -213,8 +213,9 @@ TableButton* TableScreen::getTableButton(int kind) const {
     return m_buttons[static_cast<std::size_t>(kind)];
 }
 
-void TableScreen::setTableButtonVisualState(int kind, playerButtonVisualState::PlayerButtonVisualState state) {
-    if (TableButton* button = getTableButton(kind)) button->setState(state);
+void TableScreen::setTableButtonVisualState(int kind, int state) {
+    if (TableButton* button = getTableButton(kind))
+        button->setState(static_cast<playerButtonVisualState::PlayerButtonVisualState>(state));
 }
 
 bool TableScreen::getTableAutoButtonChecked(int kind) const {

@@ -67,6 +67,49 @@ class RecordingSeatVisual : public PlayerVisualWrapperInterface {
     FlipCard* getFlipCardLeft() const override { return flipCardLeft.get(); }
     FlipCard* getFlipCardRight() const override { return flipCardRight.get(); }
 
+    // The rest of the seam: no nodes, nothing recorded.
+    qelkit::TTFLabelAuto* getLabelName() const override { return nullptr; }
+    engine::LabelTTF* getLabelChips() const override { return nullptr; }
+    engine::LabelTTF* getLabelBet() const override { return nullptr; }
+    engine::Node* getContainerBet() const override { return nullptr; }
+    engine::Sprite* getSpriteGift() const override { return nullptr; }
+    void setSpriteGift(engine::Sprite*) override {}
+    engine::Sprite* getSpriteCardLeft() const override { return nullptr; }
+    engine::Sprite* getSpriteCardRight() const override { return nullptr; }
+    engine::Sprite* getSpriteAvatarBox() const override { return nullptr; }
+    engine::Sprite* getSpriteDealerButton() const override { return nullptr; }
+    engine::Sprite* getSpriteAvatarBoxHighlight() const override { return nullptr; }
+    void setSpriteAvatarBoxHighlight(engine::Sprite*) override {}
+    RestImage* getRestImageAvatar() const override { return nullptr; }
+    engine::Sprite* getInvitePlayerSprite() const override { return nullptr; }
+    engine::Sprite* getSitHereSprite() const override { return nullptr; }
+    engine::Sprite* getHighlight() const override { return nullptr; }
+    void setHighlight(engine::Sprite*) override {}
+    engine::ProgressTimer* getHighlightTimer() const override { return nullptr; }
+    void setHighlightTimer(engine::ProgressTimer*) override {}
+    engine::Sprite* getboosterXP() const override { return nullptr; }
+    void setboosterXP(engine::Sprite*) override {}
+    engine::Sprite* getboosterChips() const override { return nullptr; }
+    void setboosterChips(engine::Sprite*) override {}
+    std::uint32_t getId() const override { return static_cast<std::uint32_t>(m_key); }
+    void setFlipCardLeft(FlipCard*) override {}
+    void setFlipCardRight(FlipCard*) override {}
+    engine::Sprite* getCardLeftMini() const override { return nullptr; }
+    void setCardLeftMini(engine::Sprite*) override {}
+    engine::Sprite* getCardRightMini() const override { return nullptr; }
+    void setCardRightMini(engine::Sprite*) override {}
+    ChatBubble* getChatBubble() const override { return nullptr; }
+    void setChatBubble(ChatBubble*) override {}
+    void scheduledUpdate() override {}
+    BasePlayer* getBasePlayer() const override { return linked; }
+    void updateBoosters() override {}
+    void updateData(bool) override {}
+    void setDisplayOption(int) override {}
+    void showChatMessage(const std::string&) override {}
+    void setCardsVisible(bool) override {}
+    void removeHighlight() override {}
+    engine::Point getChatBubblePosition(ChatBubble*) const override { return engine::Point(); }
+
     std::uint64_t moneyValue = 0;
     std::string name;
     bool showWinner = false;
@@ -134,6 +177,44 @@ class FakeTableScreen : public virtual ZelvaroScreenInterface, public TableScree
     void cancelRaiseSlider() override { log.push_back("cancelRaiseSlider"); }
     void fadeOutCards() override { log.push_back("fadeOutCards"); }
     engine::Node* getSprite_rebuy() override { return rebuySprite.get(); }
+    PlayerVisualWrapperInterface* getPlayerAtSeat(std::uint8_t key) const override {
+        return key < 9 ? m_visuals.at(key) : nullptr;
+    }
+
+    // The rest of the seam: no nodes, nothing recorded.
+    void setNextSidePotValue(std::uint64_t) override {}
+    TableButton* getTableButton(int) const override { return nullptr; }
+    void setTableButtonVisualState(int, int) override {}
+    bool getTableAutoButtonChecked(int) const override { return false; }
+    void requestDisableTableButtons() override {}
+    engine::Sprite* getSpriteDealerButton() const override { return nullptr; }
+    engine::LabelTTF* getLabel_pot() const override { return nullptr; }
+    void setLabel_pot(engine::LabelTTF*) override {}
+    engine::LabelTTF* getLabel_side_pot_one() const override { return nullptr; }
+    void setLabel_side_pot_one(engine::LabelTTF*) override {}
+    engine::LabelTTF* getLabel_side_pot_two() const override { return nullptr; }
+    void setLabel_side_pot_two(engine::LabelTTF*) override {}
+    engine::Sprite* getSprite_side_pot_one() const override { return nullptr; }
+    void setSprite_side_pot_one(engine::Sprite*) override {}
+    engine::Sprite* getSprite_side_pot_two() const override { return nullptr; }
+    void setSprite_side_pot_two(engine::Sprite*) override {}
+    engine::Sprite* getSprite_commuity_card_1() const override { return nullptr; }
+    engine::Sprite* getSprite_commuity_card_2() const override { return nullptr; }
+    engine::Sprite* getSprite_commuity_card_3() const override { return nullptr; }
+    engine::Sprite* getSprite_commuity_card_4() const override { return nullptr; }
+    engine::Sprite* getSprite_commuity_card_5() const override { return nullptr; }
+    FlipCard* getFlipCardCommunity1() const override { return nullptr; }
+    void setFlipCardCommunity1(FlipCard*) override {}
+    FlipCard* getFlipCardCommunity2() const override { return nullptr; }
+    void setFlipCardCommunity2(FlipCard*) override {}
+    FlipCard* getFlipCardCommunity3() const override { return nullptr; }
+    void setFlipCardCommunity3(FlipCard*) override {}
+    FlipCard* getFlipCardCommunity4() const override { return nullptr; }
+    void setFlipCardCommunity4(FlipCard*) override {}
+    FlipCard* getFlipCardCommunity5() const override { return nullptr; }
+    void setFlipCardCommunity5(FlipCard*) override {}
+    engine::Layer* getChatLayer() const override { return nullptr; }
+    engine::Layer* getAnimationLayer() const override { return nullptr; }
 
     /// Starts faded; 67 makes it opaque.
     engine::RefPtr<engine::Node> rebuySprite = ownNode();
