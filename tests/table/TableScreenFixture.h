@@ -30,6 +30,8 @@
 #include "table/TableButton.h"
 #include "table/TableScreen.h"
 #include "table/TableServices.h"
+#include "controls/QelCCControlSlider.h"
+#include "table/ChatBubble.h"
 
 namespace tabletest {
 
