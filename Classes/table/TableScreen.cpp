@@ -322,9 +322,7 @@ void TableScreen::shutdownTable() {
     ChatManager::sharedChatManager()->removeDelegate(this);
     RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(this);
     XMPPNotificationCenter::sharedNotificationCenter()->removeAllObservers(this);
-    for (std::uint8_t key = 0; key < m_seatMap.size(); ++key)
-        if (PlayerVisualWrapper* visual = getPlayerAtSeat(key))
-            if (RestImage* picture = visual->getRestImageAvatar()) picture->setRestImageDelegate(nullptr);
+    releasePictureDelegates();
 }
 
 void TableScreen::leaveTableForAnotherTable() {
@@ -334,6 +332,17 @@ void TableScreen::leaveTableForAnotherTable() {
     }
     shutdownTable();
     table()->leave();
+}
+
+void TableScreen::releasePictureDelegates() {
+    for (std::uint8_t key = 0; key < m_seatMap.size(); ++key)
+        if (PlayerVisualWrapper* visual = getPlayerAtSeat(key))
+            if (RestImage* picture = visual->getRestImageAvatar()) picture->setRestImageDelegate(nullptr);
+}
+
+void TableScreen::cleanup() {
+    ZelvaroScreen::cleanup();
+    releasePictureDelegates();
 }
 
 void TableScreen::updateWifiBars(float) {

@@ -71,6 +71,8 @@ class TableScreen : public ZelvaroScreen,
     // Life cycle
     void onEnter() override;
     void onExit() override;
+    /// Also lets the seat pictures forget the screen, which they hold while they may load.
+    void cleanup() override;
     void update(float dt) override;
     void appEnterForeground() override;
     void appEnterBackground() override;
@@ -266,6 +268,7 @@ class TableScreen : public ZelvaroScreen,
     [[nodiscard]] bool bindSeatMember(const char* name, engine::Node* node);
     void replaceLabels();
     void releaseSeats();
+    void releasePictureDelegates();
     bool touchOnActionButton(engine::Touch* touch, int kind);
     bool touchOnCheckFold(engine::Touch* touch);
     bool touchOnRaise(engine::Touch* touch);

@@ -50,6 +50,8 @@ void expectReadsCleanly(const std::string& path, const std::string& what) {
     engine::Node* node = reader->readNodeGraphFromFile(path.c_str());
     EXPECT_NE(node, nullptr) << what;
     for (const auto& line : log.lines()) EXPECT_FALSE(isBindingError(line)) << what << ": " << line.text;
+    // As leaving the stage does: a screen's clean-up ends what holds it (its pictures' delegate).
+    if (node != nullptr) node->cleanup();
     engine::AutoreleasePool::shared().drain();
 }
 
