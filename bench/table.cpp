@@ -91,7 +91,8 @@ void tableFrames(benchmark::State& state, bool busy) {
         if (busy) {
             ++step;
             for (std::uint32_t seat = 0; seat < Table::kSeatCount; ++seat)
-                table->playerUpdateChips(table->getPlayerAtSeat(seat), 10000 - step % 1000, step % 500 + seat);
+                table->playerUpdateChips(table->getPlayerAtSeat(seat), 10000 - step % 1000,
+                                         step % 500 + seat);
         }
         director->mainLoop(kFrame);
     }

@@ -35,7 +35,8 @@ constexpr int kInviteZ = -2022;
 constexpr std::uint8_t kDimmed = 128;
 
 std::string thousands(std::uint32_t value) {
-    return Zelvaro::GameUtils::sharedGameUtils()->formatNumberThousandSeparator(static_cast<long long>(value));
+    return Zelvaro::GameUtils::sharedGameUtils()->formatNumberThousandSeparator(
+        static_cast<long long>(value));
 }
 
 /// At most `limit` bytes of the text, never ending inside a UTF-8 sequence.
@@ -52,10 +53,11 @@ void setShown(engine::Node* node, bool shown) {
 
 PlayerVisualWrapper* PlayerVisualWrapper::playerWith(
     engine::Sprite* avatarBox, engine::Sprite* boxHighlight, RestImage* picture, engine::LabelTTF* nameLabel,
-    engine::LabelTTF* chipsLabel, engine::LabelTTF* betLabel, engine::Sprite* giftSprite, engine::Sprite* cardLeft,
-    engine::Sprite* cardRight, engine::Sprite* cardLeftMini, engine::Sprite* cardRightMini,
-    engine::Sprite* dealerSprite, std::uint8_t key, PlayerVisualWrapperDelegate* delegate,
-    CCBProxySpriteDelegate* /*proxyDelegate*/, engine::Sprite* boosterXP, engine::Sprite* boosterChips) {
+    engine::LabelTTF* chipsLabel, engine::LabelTTF* betLabel, engine::Sprite* giftSprite,
+    engine::Sprite* cardLeft, engine::Sprite* cardRight, engine::Sprite* cardLeftMini,
+    engine::Sprite* cardRightMini, engine::Sprite* dealerSprite, std::uint8_t key,
+    PlayerVisualWrapperDelegate* delegate, CCBProxySpriteDelegate* /*proxyDelegate*/,
+    engine::Sprite* boosterXP, engine::Sprite* boosterChips) {
     auto* visual = engine::createWithInit<PlayerVisualWrapper>();
     if (visual == nullptr) return nullptr;
     visual->schedule([visual](float) { visual->scheduledUpdate(); }, kUpdateKey, 0.f);
@@ -135,10 +137,10 @@ engine::Sprite* PlayerVisualWrapper::buildBanner(const char* file, const char* k
     banner->setPosition(engine::Point(box.width * 0.5f, box.height * 0.5f));
     m_avatarBox->addChild(banner, zOrder);
     const engine::Size size = banner->getContentSize();
-    auto* label = qelkit::TTFLabelAuto::create(
-        qelkit::Loca::getLocalizedString(key), kBannerFont, 16.f, 10.f,
-        engine::Size(box.width * 0.7f * 0.95f, box.height * 0.3f * 0.95f), engine::TextAlignment::Center,
-        engine::VerticalTextAlignment::Top);
+    auto* label =
+        qelkit::TTFLabelAuto::create(qelkit::Loca::getLocalizedString(key), kBannerFont, 16.f, 10.f,
+                                     engine::Size(box.width * 0.7f * 0.95f, box.height * 0.3f * 0.95f),
+                                     engine::TextAlignment::Center, engine::VerticalTextAlignment::Top);
     if (label != nullptr) {
         if (engine::LabelTTF* inner = label->getLabelTTF()) inner->setAnchorPoint(engine::Point(0.5f, 1.f));
         label->setPosition(engine::Point(size.width * 0.5f, size.height * 0.925f));
@@ -418,8 +420,9 @@ engine::Point PlayerVisualWrapper::getChatBubblePosition(ChatBubble* bubble) con
     const float dy = w.y >= l.height / 2 ? s.height / 2 : -s.height / 2;
     const engine::Point local(p.x + dx, p.y + dy);
     engine::Point at = parent != nullptr ? parent->convertToWorldSpace(local) : local;
-    const engine::Size b =
-        bubble != nullptr && bubble->getBackground() != nullptr ? bubble->getBackground()->getContentSize() : engine::Size();
+    const engine::Size b = bubble != nullptr && bubble->getBackground() != nullptr
+                               ? bubble->getBackground()->getContentSize()
+                               : engine::Size();
     if (at.x - b.width / 2 < 0) at.x += b.width / 2 - at.x;
     if (at.x + b.width / 2 > l.width) at.x -= at.x + b.width / 2 - l.width;
     if (at.y + b.height / 2 > l.height) at.y -= at.y + b.height / 2 - l.height;

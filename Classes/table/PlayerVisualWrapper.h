@@ -31,7 +31,9 @@ class RestUserStats;
 /// bubble), shows one seat record of the table model, fetches the seated user's name, picture and
 /// statistics, and rewrites its labels once per frame when something changed. An engine node that
 /// is never added to the scene; the table screen owns it. Main thread.
-class PlayerVisualWrapper : public engine::Node, public CCBProxySpriteDelegate, public PlayerVisualWrapperInterface {
+class PlayerVisualWrapper : public engine::Node,
+                            public CCBProxySpriteDelegate,
+                            public PlayerVisualWrapperInterface {
   public:
     enum SeatDisplay {
         SeatDisplayEmpty = 0,
@@ -40,7 +42,13 @@ class PlayerVisualWrapper : public engine::Node, public CCBProxySpriteDelegate, 
         SeatDisplaySitHere = 3,
         SeatDisplayNone = 4,
     };
-    enum Dirty : std::uint8_t { DirtyChips = 1, DirtyBet = 2, DirtyName = 4, DirtyChat = 8, DirtyMiniCards = 16 };
+    enum Dirty : std::uint8_t {
+        DirtyChips = 1,
+        DirtyBet = 2,
+        DirtyName = 4,
+        DirtyChat = 8,
+        DirtyMiniCards = 16
+    };
     static constexpr int kAvatarTapPriority = -1022;
     static constexpr int kGiftTapPriority = -1023;
     /// Names longer than this many bytes are cut.
@@ -49,12 +57,12 @@ class PlayerVisualWrapper : public engine::Node, public CCBProxySpriteDelegate, 
     /// A new visual (pending release) over the seat's scene nodes; the picture's placeholder is
     /// replaced by `picture`. The proxy delegate is not kept: the visual takes its tap areas' taps.
     [[nodiscard]] static PlayerVisualWrapper* playerWith(
-        engine::Sprite* avatarBox, engine::Sprite* boxHighlight, RestImage* picture, engine::LabelTTF* nameLabel,
-        engine::LabelTTF* chipsLabel, engine::LabelTTF* betLabel, engine::Sprite* giftSprite,
-        engine::Sprite* cardLeft, engine::Sprite* cardRight, engine::Sprite* cardLeftMini,
-        engine::Sprite* cardRightMini, engine::Sprite* dealerSprite, std::uint8_t key,
-        PlayerVisualWrapperDelegate* delegate, CCBProxySpriteDelegate* proxyDelegate, engine::Sprite* boosterXP,
-        engine::Sprite* boosterChips);
+        engine::Sprite* avatarBox, engine::Sprite* boxHighlight, RestImage* picture,
+        engine::LabelTTF* nameLabel, engine::LabelTTF* chipsLabel, engine::LabelTTF* betLabel,
+        engine::Sprite* giftSprite, engine::Sprite* cardLeft, engine::Sprite* cardRight,
+        engine::Sprite* cardLeftMini, engine::Sprite* cardRightMini, engine::Sprite* dealerSprite,
+        std::uint8_t key, PlayerVisualWrapperDelegate* delegate, CCBProxySpriteDelegate* proxyDelegate,
+        engine::Sprite* boosterXP, engine::Sprite* boosterChips);
 
     qelkit::TTFLabelAuto* getLabelName() const override { return m_labelName; }
     engine::LabelTTF* getLabelChips() const override { return m_labelChips; }
@@ -176,8 +184,8 @@ class PlayerVisualWrapper : public engine::Node, public CCBProxySpriteDelegate, 
     engine::Sprite* m_boosterChips = nullptr;
     engine::Node* m_chatLayer = nullptr;
     // Added nodes
-    RestImage* m_picture = nullptr;          // one reference
-    engine::Sprite* m_highlight = nullptr;   // one reference
+    RestImage* m_picture = nullptr;         // one reference
+    engine::Sprite* m_highlight = nullptr;  // one reference
     engine::Sprite* m_sitHereBanner = nullptr;
     engine::Sprite* m_inviteBanner = nullptr;
     CCBProxySprite* m_avatarTap = nullptr;

@@ -66,8 +66,8 @@ TableButton::~TableButton() {
 
 void TableButton::onEnter() {
     engine::Sprite::onEnter();
-    engine::TouchDispatcher::getInstance()->addStandardDelegate(static_cast<engine::StandardTouchDelegate*>(this),
-                                                                kTouchPriority);
+    engine::TouchDispatcher::getInstance()->addStandardDelegate(
+        static_cast<engine::StandardTouchDelegate*>(this), kTouchPriority);
     setState(m_state);
 }
 
@@ -84,16 +84,27 @@ void TableButton::applyState(playerButtonVisualState::PlayerButtonVisualState st
     using namespace playerButtonVisualState;
     setVisible(true);
     switch (state) {
-        case Active: applyLook(true, m_baseTexture, 255); break;
-        case Inactive: applyLook(false, m_baseTexture, kDimmedCaption); break;
-        case AutoAction: applyLook(true, m_toggleTexture, 255); break;
-        case AutoActionInactive: applyLook(false, m_toggleTexture, kDimmedCaption); break;
-        case AutoActionChecked: applyLook(true, m_checkedTexture, 255); break;
+        case Active:
+            applyLook(true, m_baseTexture, 255);
+            break;
+        case Inactive:
+            applyLook(false, m_baseTexture, kDimmedCaption);
+            break;
+        case AutoAction:
+            applyLook(true, m_toggleTexture, 255);
+            break;
+        case AutoActionInactive:
+            applyLook(false, m_toggleTexture, kDimmedCaption);
+            break;
+        case AutoActionChecked:
+            applyLook(true, m_checkedTexture, 255);
+            break;
         case Hidden:
             m_isActive = false;
             setVisible(false);
             break;
-        default: break;
+        default:
+            break;
     }
     m_state = state;
 }

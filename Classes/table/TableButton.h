@@ -18,19 +18,23 @@ class Texture2D;
 /// main-thread action queue, so they show from the next frame, in the order asked for; the state
 /// field is written when the step runs, the checked flag at once. The table screen handles the
 /// taps (the button claims none). Main thread.
-class TableButton : public engine::Sprite, public engine::StandardTouchDelegate, public TableButtonLabelRefresh {
+class TableButton : public engine::Sprite,
+                    public engine::StandardTouchDelegate,
+                    public TableButtonLabelRefresh {
   public:
     static constexpr int kTouchPriority = -3;
     static constexpr const char* kBaseFile = "table_buttons_button_inactive.png";
     static constexpr const char* kToggleFile = "table_betting_buttons_button_inactive_active.png";
-    static constexpr const char* kCheckedFile = "table_betting_buttons_button_auto_action_active_selected.png";
+    static constexpr const char* kCheckedFile =
+        "table_betting_buttons_button_auto_action_active_selected.png";
 
     /// Pending release; null when the sprite cannot be made from the toggle picture.
     [[nodiscard]] static TableButton* create(const std::string& baseFile, const std::string& toggleFile,
                                              const std::string& checkedFile, const std::string& caption,
                                              playerButtonVisualState::PlayerButtonVisualState state);
     /// The three button pictures; the look is applied when the button enters the stage.
-    [[nodiscard]] static TableButton* create(const std::string& caption, playerButtonType::PlayerButtonType type,
+    [[nodiscard]] static TableButton* create(const std::string& caption,
+                                             playerButtonType::PlayerButtonType type,
                                              playerButtonVisualState::PlayerButtonVisualState state);
 
     virtual bool getIsActive() const { return m_isActive; }
@@ -70,7 +74,7 @@ class TableButton : public engine::Sprite, public engine::StandardTouchDelegate,
     bool m_isChecked = false;
     playerButtonVisualState::PlayerButtonVisualState m_state = playerButtonVisualState::Inactive;
     playerButtonType::PlayerButtonType m_type = playerButtonType::Fold;
-    engine::LabelTTF* m_label = nullptr;  // child
+    engine::LabelTTF* m_label = nullptr;            // child
     engine::Texture2D* m_baseTexture = nullptr;     // one reference
     engine::Texture2D* m_toggleTexture = nullptr;   // the sprite's own
     engine::Texture2D* m_checkedTexture = nullptr;  // one reference

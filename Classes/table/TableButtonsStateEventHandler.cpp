@@ -5,9 +5,9 @@
 #include "game/GameLogic.h"
 #include "game/PlayerAction.h"
 #include "game/Table.h"
+#include "game/TableScreenInterface.h"
 #include "qelkit/Loca.h"
 #include "table/TableButton.h"
-#include "game/TableScreenInterface.h"
 
 namespace {
 using namespace playerButtonVisualState;
@@ -57,10 +57,12 @@ void TableButtonsStateEventHandler::changeButtonStatesFold_CheckFold_CheckCall_C
     }
 }
 
-void TableButtonsStateEventHandler::changeLabelOfButton(playerButtonType::PlayerButtonType kind, const char* key) {
+void TableButtonsStateEventHandler::changeLabelOfButton(playerButtonType::PlayerButtonType kind,
+                                                        const char* key) {
     TableScreenInterface* table = screen();
     if (table == nullptr) return;
-    if (TableButton* button = table->getTableButton(kind)) button->setLabel(qelkit::Loca::getLocalizedString(key));
+    if (TableButton* button = table->getTableButton(kind))
+        button->setLabel(qelkit::Loca::getLocalizedString(key));
 }
 
 void TableButtonsStateEventHandler::disableTableButtonsTouchable() {
@@ -102,7 +104,8 @@ void TableButtonsStateEventHandler::gameStateChanged(gameState::GameState state)
             allInactive();
             uncheckAll();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -119,7 +122,8 @@ void TableButtonsStateEventHandler::playerSatDown(BasePlayer* player, std::uint3
 
 void TableButtonsStateEventHandler::playerCalled(BasePlayer* player) {
     if (!isUser(player)) return;
-    changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise({Unchanged, Unchanged, Inactive, Unchanged, Unchanged});
+    changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise(
+        {Unchanged, Unchanged, Inactive, Unchanged, Unchanged});
     changeLabelOfButton(playerButtonType::CheckCall, "_check_");
 }
 
@@ -134,12 +138,14 @@ void TableButtonsStateEventHandler::playerRaised(BasePlayer* player, std::uint32
 
 void TableButtonsStateEventHandler::playerIsUnableToRaise(BasePlayer* player) {
     if (!isUser(player)) return;
-    changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise({Unchanged, Unchanged, Unchanged, Unchanged, Inactive});
+    changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise(
+        {Unchanged, Unchanged, Unchanged, Unchanged, Inactive});
 }
 
 void TableButtonsStateEventHandler::playerWentAllIn(BasePlayer* player) {
     if (!isUser(player)) return;
-    changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise({Unchanged, Unchanged, Unchanged, Inactive, Unchanged});
+    changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise(
+        {Unchanged, Unchanged, Unchanged, Inactive, Unchanged});
     changeLabelOfButton(playerButtonType::CallAlways, "_call_");
 }
 
@@ -180,13 +186,17 @@ bool TableButtonsStateEventHandler::takeAutoAction(const BasePlayer& player) {
         checked = playerButtonType::CheckFold;
         action = bet == current ? playerAction::Check : playerAction::Fold;
     } else if (table->getTableAutoButtonChecked(playerButtonType::CheckCall)) {
-        if (bet == current) action = playerAction::Check;
-        else if (bet < current) action = playerAction::Call;
+        if (bet == current)
+            action = playerAction::Check;
+        else if (bet < current)
+            action = playerAction::Call;
         if (action != 0) checked = playerButtonType::CheckCall;
     } else if (table->getTableAutoButtonChecked(playerButtonType::CallAlways)) {
         const std::int64_t toCall = static_cast<std::int64_t>(current) - static_cast<std::int64_t>(bet);
-        if (toCall == 0) action = playerAction::Check;
-        else if (toCall >= 1 && toCall <= static_cast<std::int64_t>(player.money)) action = playerAction::Call;
+        if (toCall == 0)
+            action = playerAction::Check;
+        else if (toCall >= 1 && toCall <= static_cast<std::int64_t>(player.money))
+            action = playerAction::Call;
         if (action != 0) checked = playerButtonType::CallAlways;
     }
     if (checked < 0) return false;
@@ -202,9 +212,11 @@ void TableButtonsStateEventHandler::showOwnTurn(const BasePlayer& player) {
     const bool canRaise = minimumRaise(current, player.bet, table->bettingStructure.bigBlind) <= player.money;
     const auto raise = canRaise ? Active : Inactive;
     if (player.bet == current) {
-        changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise({Active, Hidden, Active, Inactive, raise});
+        changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise(
+            {Active, Hidden, Active, Inactive, raise});
     } else {
-        changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise({Active, Hidden, Inactive, Active, raise});
+        changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise(
+            {Active, Hidden, Inactive, Active, raise});
         changeLabelOfButton(playerButtonType::CheckCall, "_check_");
     }
     changeLabelOfButton(playerButtonType::CallAlways, canRaise ? "_call_" : "_all In_");
@@ -213,14 +225,15 @@ void TableButtonsStateEventHandler::showOwnTurn(const BasePlayer& player) {
 void TableButtonsStateEventHandler::showOtherTurn() {
     const Table* table = Table::sharedTable();
     const BasePlayer* u = user();
-    const bool out = u == nullptr || u->outOfHand || static_cast<std::int32_t>(u->seatIndex) < 0 || u->money == 0 ||
-                     u->handStatus == BasePlayer::kFolded ||
+    const bool out = u == nullptr || u->outOfHand || static_cast<std::int32_t>(u->seatIndex) < 0 ||
+                     u->money == 0 || u->handStatus == BasePlayer::kFolded ||
                      (table->tourneyStarted() && table->tourneySettings.satOut);
     if (out) {
         allInactive();
         changeLabelOfButton(playerButtonType::CallAlways, "_call_");
         return;
     }
-    changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise({AutoAction, AutoAction, AutoAction, AutoAction, Inactive});
+    changeButtonStatesFold_CheckFold_CheckCall_CallAlways_Raise(
+        {AutoAction, AutoAction, AutoAction, AutoAction, Inactive});
     changeLabelOfButton(playerButtonType::CallAlways, "_always call_");
 }

@@ -6,8 +6,8 @@
 #include "chat/ChatManager.h"
 #include "chat/XMPPNotificationCenter.h"
 #include "controls/QelCCControlSlider.h"
-#include "engine/Layer.h"
 #include "engine/LabelTTF.h"
+#include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
@@ -46,7 +46,8 @@ Table* table() {
 }
 
 std::string thousands(std::uint64_t value) {
-    return Zelvaro::GameUtils::sharedGameUtils()->formatNumberThousandSeparator(static_cast<long long>(value));
+    return Zelvaro::GameUtils::sharedGameUtils()->formatNumberThousandSeparator(
+        static_cast<long long>(value));
 }
 
 /// Replaces a scene label by an auto-fitting label at its place; null without a label.
@@ -154,12 +155,12 @@ bool TableScreen::bindSeatMember(const char* name, engine::Node* node) {
         const std::string seat = kPrefix + TableSeatPosition::sceneName(key);
         SeatParts& parts = m_seats[key];
         const auto sprite = [&](const char* suffix, engine::Sprite*& slot) {
-            return SceneMemberBinding::bind<engine::Sprite>(name, (seat + suffix).c_str(), node, slot, __FILE__,
-                                                            __LINE__);
+            return SceneMemberBinding::bind<engine::Sprite>(name, (seat + suffix).c_str(), node, slot,
+                                                            __FILE__, __LINE__);
         };
         const auto label = [&](const char* suffix, engine::LabelTTF*& slot) {
-            return SceneMemberBinding::bind<engine::LabelTTF>(name, (seat + suffix).c_str(), node, slot, __FILE__,
-                                                              __LINE__);
+            return SceneMemberBinding::bind<engine::LabelTTF>(name, (seat + suffix).c_str(), node, slot,
+                                                              __FILE__, __LINE__);
         };
         if (sprite("_sprite_avatar", parts.avatar) || sprite("_sprite_avatar_proxy", parts.avatarProxy) ||
             sprite("_sprite_highlight", parts.highlight) || label("_label_name", parts.name) ||
@@ -169,8 +170,8 @@ bool TableScreen::bindSeatMember(const char* name, engine::Node* node) {
             sprite("_sprite_card_left_mini", parts.cardLeftMini) ||
             sprite("_sprite_card_right_mini", parts.cardRightMini))
             return true;
-        if (key == TableSeatPosition::BottomCenter &&
-            (sprite("_sprite_booster_chips", parts.boosterChips) || sprite("_sprite_booster_xp", parts.boosterXP)))
+        if (key == TableSeatPosition::BottomCenter && (sprite("_sprite_booster_chips", parts.boosterChips) ||
+                                                       sprite("_sprite_booster_xp", parts.boosterXP)))
             return true;
     }
     return false;
@@ -192,11 +193,12 @@ void TableScreen::onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) {
     for (std::uint8_t key = 0; key < TableSeatPosition::kCount; ++key)
         linkPlayerToVisualWrapper(table()->getPlayerAtSeat(key), getPlayerAtSeat(key));
     if (m_spriteRaiseBubble != nullptr) m_bubbleRest = m_spriteRaiseBubble->getPosition();
-    if (engine::Sprite* raise = m_buttonSprites[playerButtonType::Raise]) m_raiseButtonPlace = raise->getPosition();
+    if (engine::Sprite* raise = m_buttonSprites[playerButtonType::Raise])
+        m_raiseButtonPlace = raise->getPosition();
     if (m_spriteAllIn != nullptr) {
         m_allInHidden = m_spriteAllIn->getPosition();
-        m_allInShown = engine::Point(m_allInHidden.x,
-                                     m_allInHidden.y + m_spriteAllIn->getContentSize().height - 4.f);
+        m_allInShown =
+            engine::Point(m_allInHidden.x, m_allInHidden.y + m_spriteAllIn->getContentSize().height - 4.f);
     }
     setupTableButtons();
     setupSlider();
@@ -224,9 +226,9 @@ void TableScreen::setupPlayerWrappers() {
         RestImage* picture = RestImage::createWithImageProxyAndCallbackTarget(parts.avatarProxy, this);
         const bool boosters = key == TableSeatPosition::BottomCenter;
         PlayerVisualWrapper* visual = PlayerVisualWrapper::playerWith(
-            parts.avatar, parts.highlight, picture, parts.name, parts.chips, parts.bet, parts.gift, parts.cardLeft,
-            parts.cardRight, parts.cardLeftMini, parts.cardRightMini, parts.dealer, key, this, this,
-            boosters ? parts.boosterXP : nullptr, boosters ? parts.boosterChips : nullptr);
+            parts.avatar, parts.highlight, picture, parts.name, parts.chips, parts.bet, parts.gift,
+            parts.cardLeft, parts.cardRight, parts.cardLeftMini, parts.cardRightMini, parts.dealer, key, this,
+            this, boosters ? parts.boosterXP : nullptr, boosters ? parts.boosterChips : nullptr);
         if (visual == nullptr) continue;
         visual->retain();
         visual->setChatLayer(m_chatLayer);
@@ -248,7 +250,8 @@ PlayerVisualWrapper* TableScreen::getPlayerAtSeat(std::uint8_t key) const {
 PlayerVisualWrapper* TableScreen::getPlayerVisual(std::uint32_t serial) const {
     for (std::uint8_t key = 0; key < m_seatMap.size(); ++key) {
         PlayerVisualWrapper* visual = getPlayerAtSeat(key);
-        if (visual != nullptr && visual->getBasePlayer() != nullptr && visual->getBasePlayer()->getSerial() == serial)
+        if (visual != nullptr && visual->getBasePlayer() != nullptr &&
+            visual->getBasePlayer()->getSerial() == serial)
             return visual;
     }
     return nullptr;
@@ -278,8 +281,8 @@ void TableScreen::fadeOutCards() {
 
 void TableScreen::onEnter() {
     engine::Node::onEnter();
-    engine::TouchDispatcher::getInstance()->addTargetedDelegate(static_cast<engine::Layer*>(this), kTouchPriority,
-                                                                true);
+    engine::TouchDispatcher::getInstance()->addTargetedDelegate(static_cast<engine::Layer*>(this),
+                                                                kTouchPriority, true);
     if (GameLogic* logic = table()->getGameLogic()) {
         (void)logic->initWithTableScreen(this);
         if (logic->getParent() != this) {

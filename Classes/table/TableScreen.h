@@ -17,8 +17,8 @@
 #include "screens/ZelvaroScreen.h"
 #include "table/PlayerButtonType.h"
 #include "table/PlayerButtonVisualState.h"
-#include "table/PlayerVisualWrapperDelegate.h"
 #include "table/PlayerVisualWrapper.h"
+#include "table/PlayerVisualWrapperDelegate.h"
 #include "table/SItemNotify.h"
 #include "table/TableGiftsPopupDelegate.h"
 #include "table/TablePlayerProfilePopupDelegate.h"
@@ -91,14 +91,17 @@ class TableScreen : public ZelvaroScreen,
                                    engine::Node* node) override;
     bool onAssignCCBCustomProperty(engine::Ref* target, const char* memberVariableName,
                                    const engine::SceneValue& value) override;
-    engine::SEL_MenuHandler onResolveCCBCCMenuItemSelector(engine::Ref* target, const char* selectorName) override;
+    engine::SEL_MenuHandler onResolveCCBCCMenuItemSelector(engine::Ref* target,
+                                                           const char* selectorName) override;
     engine::SEL_CCControlHandler onResolveCCBCCControlSelector(engine::Ref* target,
                                                                const char* selectorName) override;
 
     // Seats
     void setupPlayerWrappers();
     void linkPlayerToVisualWrapper(BasePlayer* player, PlayerVisualWrapper* visual);
-    const std::map<int, PlayerVisualWrapperInterface*>& getPlayerVisuals() const override { return m_visualsView; }
+    const std::map<int, PlayerVisualWrapperInterface*>& getPlayerVisuals() const override {
+        return m_visualsView;
+    }
     /// Null for a key that is not 0..8.
     PlayerVisualWrapper* getPlayerAtSeat(std::uint8_t key) const override;
     /// The first visual (by key) whose linked record has that serial.
@@ -337,8 +340,8 @@ class TableScreen : public ZelvaroScreen,
 /// are bound; a picture set on the root is ignored.
 class TableScreenLoader : public ZelvaroScreenLoader<TableScreenLoader, TableScreen> {
   protected:
-    engine::SpriteFrame* parsePropTypeSpriteFrame(engine::Node*, engine::Node*, engine::SceneReader*, const char*,
-                                                  const boost::json::value&) override {
+    engine::SpriteFrame* parsePropTypeSpriteFrame(engine::Node*, engine::Node*, engine::SceneReader*,
+                                                  const char*, const boost::json::value&) override {
         return nullptr;
     }
     void onHandlePropTypeSpriteFrame(engine::Node*, engine::Node*, const char*, engine::SpriteFrame*,

@@ -67,10 +67,14 @@ void perform(std::uint32_t action, std::uint32_t amount) {
 
 std::uint32_t actionOf(int kind) {
     switch (kind) {
-        case playerButtonType::Fold: return playerAction::Fold;
-        case playerButtonType::CheckCall: return playerAction::Check;
-        case playerButtonType::CallAlways: return playerAction::Call;
-        default: return 0;
+        case playerButtonType::Fold:
+            return playerAction::Fold;
+        case playerButtonType::CheckCall:
+            return playerAction::Check;
+        case playerButtonType::CallAlways:
+            return playerAction::Call;
+        default:
+            return 0;
     }
 }
 }  // namespace
@@ -105,7 +109,8 @@ bool TableScreen::ccTouchBegan(engine::Touch* touch, engine::Event*) {
         return false;
     }
     for (int kind : {playerButtonType::Fold, playerButtonType::CheckCall, playerButtonType::CallAlways})
-        if (isNodeTapped(touch, m_buttons[static_cast<std::size_t>(kind)])) return touchOnActionButton(touch, kind);
+        if (isNodeTapped(touch, m_buttons[static_cast<std::size_t>(kind)]))
+            return touchOnActionButton(touch, kind);
     if (isNodeTapped(touch, m_buttons[playerButtonType::CheckFold])) return touchOnCheckFold(touch);
     if (isNodeTapped(touch, raise)) return touchOnRaise(touch);
     touchOnKeepPlaying(touch);
@@ -161,7 +166,8 @@ void TableScreen::touchOnKeepPlaying(engine::Touch* touch) {
     if (!isNodeTapped(touch, m_spriteKeepPlaying)) return;
     const BasePlayer* player = localPlayer();
     const Table* model = table();
-    if ((player != nullptr && player->outOfHand) || (model->tourneyStarted() && model->tourneySettings.satOut)) {
+    if ((player != nullptr && player->outOfHand) ||
+        (model->tourneyStarted() && model->tourneySettings.satOut)) {
         TCPCommunication::sharedTCPCommunication()->sendSit();
         m_spriteKeepPlaying->setVisible(false);
     }
@@ -182,8 +188,9 @@ void TableScreen::setupTableButtons() {
     for (int kind = 0; kind < playerButtonType::kCount; ++kind) {
         const auto index = static_cast<std::size_t>(kind);
         engine::LabelTTF* caption = m_buttonLabels[index];
-        TableButton* button = TableButton::create(caption != nullptr ? caption->getString() : std::string(),
-                                                  static_cast<playerButtonType::PlayerButtonType>(kind), Inactive);
+        TableButton* button =
+            TableButton::create(caption != nullptr ? caption->getString() : std::string(),
+                                static_cast<playerButtonType::PlayerButtonType>(kind), Inactive);
         if (button == nullptr) continue;
         m_buttons[index] = button;
         if (caption != nullptr) {
@@ -262,7 +269,8 @@ void TableScreen::animateSliderIn() {
     }
     if (m_spriteProxyRaise != nullptr) {
         m_spriteProxyRaise->setScaleY(0.f);
-        m_spriteProxyRaise->runAction(engine::ScaleTo::create(kPanelTime, m_spriteProxyRaise->getScaleX(), 1.f));
+        m_spriteProxyRaise->runAction(
+            engine::ScaleTo::create(kPanelTime, m_spriteProxyRaise->getScaleX(), 1.f));
     }
     m_sliderShown = true;
 }
@@ -276,7 +284,8 @@ void TableScreen::animateSliderOut() {
     }
     if (m_spriteProxyRaise != nullptr) {
         m_spriteProxyRaise->setScaleY(1.f);
-        m_spriteProxyRaise->runAction(engine::ScaleTo::create(kPanelTime, m_spriteProxyRaise->getScaleX(), 0.f));
+        m_spriteProxyRaise->runAction(
+            engine::ScaleTo::create(kPanelTime, m_spriteProxyRaise->getScaleX(), 0.f));
     }
     m_sliderShown = false;
     if (m_slider != nullptr) m_slider->setValue(0.f);
@@ -305,7 +314,8 @@ std::int32_t TableScreen::raiseAmount(std::uint32_t bigBlind, std::uint32_t curr
                                       std::uint32_t money, float value) {
     const std::uint64_t toCall = currentBet > ownBet ? currentBet - ownBet : 0;
     const std::uint64_t minimum = toCall > bigBlind ? 2 * toCall : 2 * static_cast<std::uint64_t>(bigBlind);
-    const float span = static_cast<float>(static_cast<std::int64_t>(money) - static_cast<std::int64_t>(minimum));
+    const float span =
+        static_cast<float>(static_cast<std::int64_t>(money) - static_cast<std::int64_t>(minimum));
     const double amount = std::floor(static_cast<float>(minimum) + value * span);
     constexpr double kMax = std::numeric_limits<std::int32_t>::max();
     if (!(amount > 0.0)) return 0;
@@ -317,13 +327,15 @@ std::int32_t TableScreen::getCurrentBetForSlider() const {
     const BasePlayer* player = localPlayer();
     if (player == nullptr || m_slider == nullptr) return 0;
     const Table::BettingStructure& betting = table()->bettingStructure;
-    return raiseAmount(betting.bigBlind, betting.currentBet, player->bet, player->money, m_slider->getValue());
+    return raiseAmount(betting.bigBlind, betting.currentBet, player->bet, player->money,
+                       m_slider->getValue());
 }
 
 void TableScreen::handleSliderUpdate(unsigned, float value) {
     if (m_spriteRaiseBubble != nullptr)
-        m_spriteRaiseBubble->setPosition(engine::Point(m_bubbleRest.x + 20.f * (1.f - value),
-                                                       m_raiseButtonPlace.y + (m_bubbleRest.y - m_raiseButtonPlace.y) * value));
+        m_spriteRaiseBubble->setPosition(
+            engine::Point(m_bubbleRest.x + 20.f * (1.f - value),
+                          m_raiseButtonPlace.y + (m_bubbleRest.y - m_raiseButtonPlace.y) * value));
     if (localPlayer() == nullptr) return;
     if (m_labelRaiseAmount != nullptr)
         m_labelRaiseAmount->setString(

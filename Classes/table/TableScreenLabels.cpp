@@ -34,7 +34,8 @@ Table* table() {
 }
 
 std::string thousands(std::uint64_t value) {
-    return Zelvaro::GameUtils::sharedGameUtils()->formatNumberThousandSeparator(static_cast<long long>(value));
+    return Zelvaro::GameUtils::sharedGameUtils()->formatNumberThousandSeparator(
+        static_cast<long long>(value));
 }
 
 void setText(engine::LabelTTF* label, const std::string& text) {
@@ -109,7 +110,8 @@ void TableScreen::setDynamicText(const std::string& text) {
 }
 
 void TableScreen::onAddMessage(const SChatMessage& message) {
-    if (!engine::UserDefault::getInstance().getBoolForKey("options_chat") || message.player == nullptr) return;
+    if (!engine::UserDefault::getInstance().getBoolForKey("options_chat") || message.player == nullptr)
+        return;
     if (auto* visual = dynamic_cast<PlayerVisualWrapper*>(table()->getPlayerVisual(message.player)))
         visual->showChatMessage(message.text);
 }
@@ -124,7 +126,8 @@ void TableScreen::handleFetchUser(RestUser* reply) {
 
 void TableScreen::handleFetchStats(RestUserStats* reply) {
     auto* session = SessionValues::sharedSessionValues();
-    if (reply != nullptr && reply->success && static_cast<std::uint32_t>(reply->stats.user_id) == session->userId)
+    if (reply != nullptr && reply->success &&
+        static_cast<std::uint32_t>(reply->stats.user_id) == session->userId)
         session->updateUserStats(reply);
 }
 
@@ -181,15 +184,15 @@ void TableScreen::popLastQueuedGift() {
 void TableScreen::handleBoughtGift(int recipientSerial, RestStructDefinition::ShopItem item) {
     RestNotificationCenter::sharedNotificationCenter()->observe<postType::GiveItem>(
         this, &TableScreen::handleSendItemResponse);
-    TableServices::rest().sendGiveItem(item.id, recipientSerial,
-                                       static_cast<int>(SessionValues::sharedSessionValues()->currentTableId));
+    TableServices::rest().sendGiveItem(
+        item.id, recipientSerial, static_cast<int>(SessionValues::sharedSessionValues()->currentTableId));
 }
 
 void TableScreen::handleBoughtGiftForTable(RestStructDefinition::ShopItem item) {
     RestNotificationCenter::sharedNotificationCenter()->observe<postType::GiveItemToTable>(
         this, &TableScreen::handleSendItemToTableResponse);
-    TableServices::rest().sendGiveItemToTable(item.id,
-                                              static_cast<int>(SessionValues::sharedSessionValues()->currentTableId));
+    TableServices::rest().sendGiveItemToTable(
+        item.id, static_cast<int>(SessionValues::sharedSessionValues()->currentTableId));
 }
 
 namespace {
@@ -210,7 +213,8 @@ void TableScreen::handleSendItemResponse(RestStatusObject* reply) {
 void TableScreen::handleSendItemToTableResponse(RestStatusObject* reply) {
     if (reply == nullptr) return;
     if (!reply->success) return showServerMessage(reply->error.message);
-    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this, postType::GiveItemToTable);
+    RestNotificationCenter::sharedNotificationCenter()->removeObserverForPostType(this,
+                                                                                  postType::GiveItemToTable);
     closeGiftsPopup();
 }
 

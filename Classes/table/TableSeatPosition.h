@@ -20,8 +20,8 @@ inline constexpr std::uint8_t kCount = 9;
 
 /// The seat's name in "Table.ccbi" ("bottom_center" ...); empty outside 0..8.
 inline const char* sceneName(std::uint8_t key) {
-    constexpr const char* kNames[kCount] = {"bottom_center", "bottom_left", "left_bottom",
-                                            "left_top",      "top_left",    "top_right",
+    constexpr const char* kNames[kCount] = {"bottom_center", "bottom_left",  "left_bottom",
+                                            "left_top",      "top_left",     "top_right",
                                             "right_top",     "right_bottom", "bottom_right"};
     return key < kCount ? kNames[key] : "";
 }

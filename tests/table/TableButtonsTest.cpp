@@ -38,7 +38,8 @@ TEST_F(TableButtonTest, EachLookShowsFromTheNextFrame) {
         frame();
         EXPECT_EQ(b->getGetState(), c.state);
         EXPECT_EQ(b->getIsActive(), c.active) << c.state;
-        EXPECT_NE(b->getTextureName().find(c.picture), std::string::npos) << c.state << ": " << b->getTextureName();
+        EXPECT_NE(b->getTextureName().find(c.picture), std::string::npos)
+            << c.state << ": " << b->getTextureName();
         EXPECT_EQ(b->getLabel()->getOpacity(), c.captionOpacity) << c.state;
         EXPECT_EQ(b->isVisible(), c.shown) << c.state;
     }
@@ -46,7 +47,8 @@ TEST_F(TableButtonTest, EachLookShowsFromTheNextFrame) {
 
 TEST_F(TableButtonTest, OnlyAToggleCanBeChecked) {
     TableButton* b = button(playerButtonType::CallAlways);
-    for (PlayerButtonVisualState state : {Active, Inactive, AutoAction, AutoActionInactive, AutoActionChecked, Hidden}) {
+    for (PlayerButtonVisualState state :
+         {Active, Inactive, AutoAction, AutoActionInactive, AutoActionChecked, Hidden}) {
         setLook(playerButtonType::CallAlways, AutoAction);
         b->setIsChecked(false);
         frame();
@@ -80,7 +82,8 @@ class ButtonsListenerTest : public TableScreenTest {
         return result;
     }
     void setAll(const Looks& l) {
-        for (int kind = 0; kind < 5; ++kind) screen->setTableButtonVisualState(kind, l[static_cast<std::size_t>(kind)]);
+        for (int kind = 0; kind < 5; ++kind)
+            screen->setTableButtonVisualState(kind, l[static_cast<std::size_t>(kind)]);
         frame();
     }
     std::string caption(int kind) const { return button(kind)->getLabel()->getString(); }
@@ -102,27 +105,49 @@ const Looks kInactive = {Inactive, Inactive, Inactive, Inactive, Inactive};
 
 TEST_F(ButtonsListenerTest, EachEventSetsItsLooksAndCaptions) {
     const std::vector<EventCase> cases = {
-        {"a hand starts", [](ButtonsListenerTest& t) { t.listener->gameStateChanged(gameState::HandStarted); },
-         kInactive, {{playerButtonType::CallAlways, "Call"}, {playerButtonType::CheckCall, "Check"}}},
+        {"a hand starts",
+         [](ButtonsListenerTest& t) { t.listener->gameStateChanged(gameState::HandStarted); },
+         kInactive,
+         {{playerButtonType::CallAlways, "Call"}, {playerButtonType::CheckCall, "Check"}}},
         {"the flop: toggles end unchecked",
          [](ButtonsListenerTest& t) { t.listener->gameStateChanged(gameState::Flop); },
-         {AutoAction, AutoAction, AutoAction, AutoAction, Inactive}, {{playerButtonType::CheckCall, "Check"}}},
-        {"the end", [](ButtonsListenerTest& t) { t.listener->gameStateChanged(gameState::End); },
-         {AutoAction, AutoAction, AutoAction, AutoAction, Inactive}, {}},
-        {"the user sits down", [](ButtonsListenerTest& t) { t.listener->playerSatDown(t.user, 0); }, kInactive,
+         {AutoAction, AutoAction, AutoAction, AutoAction, Inactive},
+         {{playerButtonType::CheckCall, "Check"}}},
+        {"the end",
+         [](ButtonsListenerTest& t) { t.listener->gameStateChanged(gameState::End); },
+         {AutoAction, AutoAction, AutoAction, AutoAction, Inactive},
+         {}},
+        {"the user sits down",
+         [](ButtonsListenerTest& t) { t.listener->playerSatDown(t.user, 0); },
+         kInactive,
          {{playerButtonType::CallAlways, "Call"}}},
-        {"another sits down", [](ButtonsListenerTest& t) { t.listener->playerSatDown(t.other, 3); }, kToggles, {}},
-        {"the user calls", [](ButtonsListenerTest& t) { t.listener->playerCalled(t.user); },
-         {AutoAction, AutoActionChecked, Inactive, AutoAction, Active}, {{playerButtonType::CheckCall, "Check"}}},
-        {"another raises", [](ButtonsListenerTest& t) { t.listener->playerRaised(t.other, 40); },
-         {AutoAction, AutoActionChecked, AutoAction, AutoAction, Active}, {{playerButtonType::CheckCall, "Call"}}},
-        {"the user cannot raise", [](ButtonsListenerTest& t) { t.listener->playerIsUnableToRaise(t.user); },
-         {AutoAction, AutoActionChecked, AutoAction, AutoAction, Inactive}, {}},
-        {"the user goes all in", [](ButtonsListenerTest& t) { t.listener->playerWentAllIn(t.user); },
-         {AutoAction, AutoActionChecked, AutoAction, Inactive, Active}, {{playerButtonType::CallAlways, "Call"}}},
-        {"the user folds", [](ButtonsListenerTest& t) { t.listener->playerFolded(t.user); }, kInactive,
+        {"another sits down",
+         [](ButtonsListenerTest& t) { t.listener->playerSatDown(t.other, 3); },
+         kToggles,
+         {}},
+        {"the user calls",
+         [](ButtonsListenerTest& t) { t.listener->playerCalled(t.user); },
+         {AutoAction, AutoActionChecked, Inactive, AutoAction, Active},
+         {{playerButtonType::CheckCall, "Check"}}},
+        {"another raises",
+         [](ButtonsListenerTest& t) { t.listener->playerRaised(t.other, 40); },
+         {AutoAction, AutoActionChecked, AutoAction, AutoAction, Active},
+         {{playerButtonType::CheckCall, "Call"}}},
+        {"the user cannot raise",
+         [](ButtonsListenerTest& t) { t.listener->playerIsUnableToRaise(t.user); },
+         {AutoAction, AutoActionChecked, AutoAction, AutoAction, Inactive},
+         {}},
+        {"the user goes all in",
+         [](ButtonsListenerTest& t) { t.listener->playerWentAllIn(t.user); },
+         {AutoAction, AutoActionChecked, AutoAction, Inactive, Active},
          {{playerButtonType::CallAlways, "Call"}}},
-        {"the game ends", [](ButtonsListenerTest& t) { t.listener->gameEnded(); }, kInactive,
+        {"the user folds",
+         [](ButtonsListenerTest& t) { t.listener->playerFolded(t.user); },
+         kInactive,
+         {{playerButtonType::CallAlways, "Call"}}},
+        {"the game ends",
+         [](ButtonsListenerTest& t) { t.listener->gameEnded(); },
+         kInactive,
          {{playerButtonType::CallAlways, "Call"}}},
     };
     for (const EventCase& c : cases) {
@@ -240,11 +265,11 @@ struct SliderCase {
 
 TEST(TableSliderAmount, RaisesFromTheMinimumToTheWholeStack) {
     const SliderCase cases[] = {
-        {20, 50, 10, 1000, 0.f, 80},       // twice what is to call
-        {20, 20, 20, 1000, 0.f, 40},       // twice the big blind
+        {20, 50, 10, 1000, 0.f, 80},  // twice what is to call
+        {20, 20, 20, 1000, 0.f, 40},  // twice the big blind
         {20, 50, 10, 1000, 0.5f, 540},
         {20, 50, 10, 1000, 1.f, 1000},
-        {20, 20, 60, 1000, 0.f, 40},       // own bet above the current one: nothing to call
+        {20, 20, 60, 1000, 0.f, 40},                         // own bet above the current one: nothing to call
         {20, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0.f, 2147483647},  // the minimum beyond 32 bits
         {20, 50, 10, 0x80000005u, 1.f, 2147483647},          // a stack of 2^31 and more
         {20, 50, 10, 0, 1.f, 0},                             // more than the stack: never negative

@@ -122,7 +122,8 @@ class TableGiftsTest : public TableScreenTest {
         message->body.item.id = item;
         message->body.sender = sender;
         message->body.receiver = receiver;
-        XMPPNotificationCenter::sharedNotificationCenter()->postNotificationPacket(message, xmppType::ItemNotify);
+        XMPPNotificationCenter::sharedNotificationCenter()->postNotificationPacket(message,
+                                                                                   xmppType::ItemNotify);
     }
     GiftScreen recorder;
 };

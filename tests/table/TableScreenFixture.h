@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "ScreenTest.h"
+#include "controls/QelCCControlSlider.h"
 #include "engine/FileUtils.h"
-#include "engine/TargetedTouchDelegate.h"
-#include "engine/TouchDispatcher.h"
-#include "frame/ZelvaroPopupInterface.h"
-#include "screens/TableSteps.h"
 #include "engine/HttpRequest.h"
 #include "engine/Sprite.h"
+#include "engine/TargetedTouchDelegate.h"
 #include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
 #include "engine/UserDefault.h"
 #include "frame/GameConfiguration.h"
 #include "frame/SessionValues.h"
+#include "frame/ZelvaroPopupInterface.h"
 #include "game/BasePlayer.h"
 #include "game/GameLogic.h"
 #include "game/Table.h"
@@ -26,12 +26,12 @@
 #include "net/TCPWriter.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestImage.h"
+#include "screens/TableSteps.h"
+#include "table/ChatBubble.h"
 #include "table/PlayerVisualWrapper.h"
 #include "table/TableButton.h"
 #include "table/TableScreen.h"
 #include "table/TableServices.h"
-#include "controls/QelCCControlSlider.h"
-#include "table/ChatBubble.h"
 
 namespace tabletest {
 
@@ -101,7 +101,8 @@ class TableScreenTest : public zelvaro::test::ScreenTest {
         TCPWriter::sharedTCPWriter()->resetForTesting();
         TableServices::setRestCommunication(rest.get());
         TableServices::setClock([this] { return now; });
-        RestImage::setRequestSender([this](engine::HttpRequest* request) { pictures.push_back(request->getUrl()); });
+        RestImage::setRequestSender(
+            [this](engine::HttpRequest* request) { pictures.push_back(request->getUrl()); });
         auto* session = SessionValues::sharedSessionValues();
         session->userId = kUser;
         session->seatIndex = Table::kNoSeat;
@@ -144,16 +145,20 @@ class TableScreenTest : public zelvaro::test::ScreenTest {
     static std::vector<unsigned> sent() { return TCPWriter::sharedTCPWriter()->getQueuedTypes(); }
     engine::Node* member(const std::string& name) const { return findMember(screen, name); }
     TableButton* button(int kind) const { return screen->getTableButton(kind); }
-    PlayerVisualWrapper* seat(int key) const { return screen->getPlayerAtSeat(static_cast<std::uint8_t>(key)); }
+    PlayerVisualWrapper* seat(int key) const {
+        return screen->getPlayerAtSeat(static_cast<std::uint8_t>(key));
+    }
 
     /// Seats a player: serial, money and bet on the seat record, linked to its visual.
-    BasePlayer* seatPlayer(std::uint32_t seatIndex, std::uint32_t serial, std::uint32_t money, std::uint32_t bet = 0) {
+    BasePlayer* seatPlayer(std::uint32_t seatIndex, std::uint32_t serial, std::uint32_t money,
+                           std::uint32_t bet = 0) {
         BasePlayer* player = table()->getPlayerAtSeat(seatIndex);
         player->setSerial(serial);
         player->money = money;
         player->bet = bet;
         player->outOfHand = false;
-        if (PlayerVisualWrapper* visual = seat(static_cast<int>(seatIndex))) visual->setBasePlayer(player, true, false);
+        if (PlayerVisualWrapper* visual = seat(static_cast<int>(seatIndex)))
+            visual->setBasePlayer(player, true, false);
         return player;
     }
     /// The user at seat 0, in the hand.

@@ -23,7 +23,8 @@ TEST_F(TableScreenLoadingTest, ReadingBindsEveryMemberWithoutABindingError) {
     engine::LogCapture log;
     engine::Node* again = Zelvaro::GameUtils::sharedGameUtils()->readNodeFromCCBI("Table.ccbi");
     ASSERT_NE(again, nullptr);
-    for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("function:"), std::string::npos) << line.text;
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.text.find("function:"), std::string::npos) << line.text;
     again->cleanup();
 }
 
@@ -32,7 +33,8 @@ TEST_F(TableScreenLoadingTest, NineSeatVisualsShowSeatRecordsZeroToEight) {
     for (int key = 0; key < 9; ++key) {
         ASSERT_NE(seat(key), nullptr) << key;
         EXPECT_EQ(seat(key)->getKey(), key);
-        EXPECT_EQ(seat(key)->getBasePlayer(), table()->getPlayerAtSeat(static_cast<std::uint32_t>(key))) << key;
+        EXPECT_EQ(seat(key)->getBasePlayer(), table()->getPlayerAtSeat(static_cast<std::uint32_t>(key)))
+            << key;
         EXPECT_TRUE(seat(key)->getSitHereSprite()->isVisible()) << "the user has no seat";
         EXPECT_FALSE(seat(key)->getRestImageAvatar()->isVisible());
         EXPECT_EQ(screen->getPlayerVisuals().at(key), seat(key));
@@ -61,7 +63,8 @@ TEST_F(TableScreenLoadingTest, TheFiveButtonsStandWhereTheirSpritesStoodWithTheC
         EXPECT_FALSE(b->getIsActive());
     }
     EXPECT_EQ(button(5), nullptr);
-    for (const char* gone : {"sprite_fold", "sprite_check_fold", "sprite_check", "sprite_call", "sprite_raise"})
+    for (const char* gone :
+         {"sprite_fold", "sprite_check_fold", "sprite_check", "sprite_call", "sprite_raise"})
         EXPECT_EQ(member(gone), nullptr) << gone;
 }
 
@@ -73,13 +76,15 @@ TEST_F(TableScreenLoadingTest, TheSliderSitsOnTheRaiseBackgroundAtTheBar) {
     EXPECT_FLOAT_EQ(slider->getValue(), 0.25f);
     EXPECT_FLOAT_EQ(slider->getScale(), 0.8f);
     EXPECT_FLOAT_EQ(slider->getRotation(), 270.f);
-    EXPECT_EQ(engine::TouchDispatcher::getInstance()->getPriority(static_cast<engine::Layer*>(slider)), -20009);
+    EXPECT_EQ(engine::TouchDispatcher::getInstance()->getPriority(static_cast<engine::Layer*>(slider)),
+              -20009);
     EXPECT_FLOAT_EQ(member("sprite_proxy_raise")->getScaleY(), 0.f);
     EXPECT_FALSE(screen->isSliderShown());
 }
 
 TEST_F(TableScreenLoadingTest, LabelsAndButtonsStartAsTheTableOpens) {
-    for (qelkit::TTFLabelAuto* fitted : {screen->getInfoLabel(), screen->getHandIdLabel(), screen->getKeepPlayingLabel()})
+    for (qelkit::TTFLabelAuto* fitted :
+         {screen->getInfoLabel(), screen->getHandIdLabel(), screen->getKeepPlayingLabel()})
         ASSERT_NE(fitted, nullptr);
     EXPECT_FLOAT_EQ(screen->getInfoLabel()->getDefaultFontSize(), 17.f);
     EXPECT_FLOAT_EQ(screen->getInfoLabel()->getMinFontSize(), 12.f);
@@ -182,7 +187,8 @@ TEST_F(TableScreenLifeTest, ShuttingDownTwiceIsHarmless) {
 }
 
 TEST_F(TableScreenLifeTest, ASecondTableScreensShutdownLeavesTheGameLogicAlone) {
-    engine::RefPtr<engine::Node> second(Zelvaro::GameUtils::sharedGameUtils()->readNodeFromCCBI("Table.ccbi"));
+    engine::RefPtr<engine::Node> second(
+        Zelvaro::GameUtils::sharedGameUtils()->readNodeFromCCBI("Table.ccbi"));
     auto* other = dynamic_cast<TableScreen*>(second.get());
     ASSERT_NE(other, nullptr);
     other->shutdownTable();

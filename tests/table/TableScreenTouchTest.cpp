@@ -61,38 +61,59 @@ TEST_F(TableScreenTouchTest, EachControlIsTestedInItsTurn) {
              t.setLook(playerButtonType::Fold, Active);
              (void)Zelvaro::GameConfiguration::sharedGameConfiguration()->addPopup(&t.listedPopup);
          },
-         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::Fold)); }, true, {},
+         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::Fold)); },
+         true,
+         {},
          [](TableScreenTest& t) {
              Zelvaro::GameConfiguration::sharedGameConfiguration()->removePopup(&t.listedPopup);
          }},
-        {"fold on turn acts", [](TableScreenTest& t) {
+        {"fold on turn acts",
+         [](TableScreenTest& t) {
              t.seatUser(1000)->onTurn = true;
              t.setLook(playerButtonType::Fold, Active);
          },
-         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::Fold)); }, true, {packetType::Fold},
+         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::Fold)); },
+         true,
+         {packetType::Fold},
          nullptr},
-        {"check on turn acts", [](TableScreenTest& t) {
+        {"check on turn acts",
+         [](TableScreenTest& t) {
              t.seatUser(1000)->onTurn = true;
              t.setLook(playerButtonType::CheckCall, Active);
          },
-         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::CheckCall)); }, true,
-         {packetType::Check}, nullptr},
-        {"call in a toggle look while on turn acts", [](TableScreenTest& t) {
+         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::CheckCall)); },
+         true,
+         {packetType::Check},
+         nullptr},
+        {"call in a toggle look while on turn acts",
+         [](TableScreenTest& t) {
              t.seatUser(1000)->onTurn = true;
              t.setLook(playerButtonType::CallAlways, AutoAction);
          },
-         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::CallAlways)); }, true,
-         {packetType::Call}, nullptr},
-        {"an inactive button is passed on", [](TableScreenTest& t) { t.seatUser(1000)->onTurn = true; },
-         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::Fold)); }, false, {}, nullptr},
-        {"check/fold on turn sends nothing", [](TableScreenTest& t) {
+         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::CallAlways)); },
+         true,
+         {packetType::Call},
+         nullptr},
+        {"an inactive button is passed on",
+         [](TableScreenTest& t) { t.seatUser(1000)->onTurn = true; },
+         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::Fold)); },
+         false,
+         {},
+         nullptr},
+        {"check/fold on turn sends nothing",
+         [](TableScreenTest& t) {
              t.seatUser(1000)->onTurn = true;
              t.setLook(playerButtonType::CheckFold, AutoAction);
          },
-         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::CheckFold)); }, true, {},
+         [](TableScreenTest& t) { return centreOf(t.button(playerButtonType::CheckFold)); },
+         true,
+         {},
          [](TableScreenTest& t) { EXPECT_FALSE(t.button(playerButtonType::CheckFold)->getIsChecked()); }},
-        {"the chat button while chat is off is claimed and opens nothing", nothing,
-         [](TableScreenTest& t) { return centreOf(t.member("sprite_chat")); }, true, {},
+        {"the chat button while chat is off is claimed and opens nothing",
+         nothing,
+         [](TableScreenTest& t) { return centreOf(t.member("sprite_chat")); },
+         true,
+         {},
          [](TableScreenTest& t) { EXPECT_EQ(t.standIn(kChatPopup), nullptr); }},
         {"the chat button while chat is on opens the chat and passes the touch on",
          [](TableScreenTest& t) {
@@ -100,37 +121,54 @@ TEST_F(TableScreenTouchTest, EachControlIsTestedInItsTurn) {
              t.screen->setChatEnabled(true);
              t.runFor(0.3f);
          },
-         [](TableScreenTest& t) { return centreOf(t.member("sprite_chat")); }, false, {},
+         [](TableScreenTest& t) { return centreOf(t.member("sprite_chat")); },
+         false,
+         {},
          [](TableScreenTest& t) { EXPECT_NE(t.standIn(kChatPopup), nullptr); }},
         {"rebuy while seated opens the add-chips popup and passes the touch on",
          [](TableScreenTest& t) { t.seatUser(1000); },
-         [](TableScreenTest& t) { return centreOf(t.member("sprite_rebuy")); }, false, {},
+         [](TableScreenTest& t) { return centreOf(t.member("sprite_rebuy")); },
+         false,
+         {},
          [](TableScreenTest& t) { EXPECT_EQ(t.screen->getAddChipsPopup(), t.standIn(kAddChipsPopup)); }},
         {"rebuy after chips were added opens nothing",
          [](TableScreenTest& t) {
              t.seatUser(1000);
              t.table()->bettingStructure.chipsAdded = true;
          },
-         [](TableScreenTest& t) { return centreOf(t.member("sprite_rebuy")); }, false, {},
+         [](TableScreenTest& t) { return centreOf(t.member("sprite_rebuy")); },
+         false,
+         {},
          [](TableScreenTest& t) { EXPECT_EQ(t.standIn(kAddChipsPopup), nullptr); }},
-        {"rebuy without a seat opens nothing", nothing,
-         [](TableScreenTest& t) { return centreOf(t.member("sprite_rebuy")); }, false, {},
+        {"rebuy without a seat opens nothing",
+         nothing,
+         [](TableScreenTest& t) { return centreOf(t.member("sprite_rebuy")); },
+         false,
+         {},
          [](TableScreenTest& t) { EXPECT_EQ(t.standIn(kAddChipsPopup), nullptr); }},
         {"keep playing while out of the hand sits the user in",
          [](TableScreenTest& t) {
              t.seatUser(1000)->outOfHand = true;
              t.screen->setKeepPlayingButtonVisible(true);
          },
-         [](TableScreenTest& t) { return centreOf(t.screen->getSpriteKeepPlaying()); }, false, {packetType::Sit},
+         [](TableScreenTest& t) { return centreOf(t.screen->getSpriteKeepPlaying()); },
+         false,
+         {packetType::Sit},
          [](TableScreenTest& t) { EXPECT_FALSE(t.screen->getSpriteKeepPlaying()->isVisible()); }},
         {"keep playing while in the hand sends nothing",
          [](TableScreenTest& t) {
              t.seatUser(1000);
              t.screen->setKeepPlayingButtonVisible(true);
          },
-         [](TableScreenTest& t) { return centreOf(t.screen->getSpriteKeepPlaying()); }, false, {},
+         [](TableScreenTest& t) { return centreOf(t.screen->getSpriteKeepPlaying()); },
+         false,
+         {},
          [](TableScreenTest& t) { EXPECT_TRUE(t.screen->getSpriteKeepPlaying()->isVisible()); }},
-        {"anything else is passed on", nothing, [](TableScreenTest&) { return engine::Point(240, 240); }, false, {},
+        {"anything else is passed on",
+         nothing,
+         [](TableScreenTest&) { return engine::Point(240, 240); },
+         false,
+         {},
          nullptr},
     };
     for (const TouchCase& c : cases) {
@@ -146,8 +184,8 @@ TEST_F(TableScreenTouchTest, TheBackSpriteOpensThePauseMenuOffsetAndTheKeyWithou
     engine::Node* menu = standIn(kPauseMenu);
     ASSERT_NE(menu, nullptr);
     const engine::Size box = back->getContentSize();  // unscaled: the bump runs now
-    EXPECT_EQ(menu->getPosition(), engine::Point(back->getPositionX() - box.width / 2,
-                                                 back->getPositionY() + box.height / 2));
+    EXPECT_EQ(menu->getPosition(),
+              engine::Point(back->getPositionX() - box.width / 2, back->getPositionY() + box.height / 2));
     EXPECT_GT(back->numberOfRunningActions(), 0u) << "bumped";
     menu->removeFromParent();
     runFor(0.3f);

@@ -50,7 +50,8 @@ TEST_F(SeatVisualTest, ASeatedPlayerGetsPictureRecordAndStatistics) {
     EXPECT_TRUE(seat(4)->getLabelChips()->isVisible());
     EXPECT_TRUE(seat(4)->getContainerBet()->isVisible());
     ASSERT_FALSE(pictures.empty());
-    EXPECT_NE(pictures.back().find("/images/avatar/thumbs/500.png?PHPSESSID="), std::string::npos) << pictures.back();
+    EXPECT_NE(pictures.back().find("/images/avatar/thumbs/500.png?PHPSESSID="), std::string::npos)
+        << pictures.back();
     std::vector<std::string> urls;
     for (const auto& get : rest->getGetQueue()) urls.push_back(get.url);
     ASSERT_GE(urls.size(), 2u);
@@ -76,8 +77,8 @@ TEST_F(SeatVisualTest, UserRepliesNameTheirSeatAndAFailureNamesEveryWaitingSeatP
 
 TEST_F(SeatVisualTest, LongNamesAreCutAtACharacterAndAWinnerShowsTheWord) {
     const std::pair<const char*, const char*> names[] = {
-        {"abcdefghij", "abcdefghij"},     // 10 bytes stay
-        {"abcdefghijk", "abcdefg..."},    // 11 bytes are cut to 7
+        {"abcdefghij", "abcdefghij"},        // 10 bytes stay
+        {"abcdefghijk", "abcdefg..."},       // 11 bytes are cut to 7
         {"abcdef\xc3\xbcxyz", "abcdef..."},  // the cut would split the "ü"
     };
     for (const auto& [name, shown] : names) {
@@ -110,8 +111,7 @@ TEST_F(SeatVisualTest, MoneyKeepsItsLowBitsAndBetsAreWrittenOncePerFrame) {
 
 TEST_F(SeatVisualTest, TheBubbleGoesToTheCornerAwayFromTheCentreInsideTheScreen) {
     // Keys 2 (lower left), 3 (upper left), 6 (upper right), 7 (lower right).
-    const std::pair<int, engine::Point> corners[] = {
-        {2, {-1, -1}}, {3, {-1, 1}}, {6, {1, 1}}, {7, {1, -1}}};
+    const std::pair<int, engine::Point> corners[] = {{2, {-1, -1}}, {3, {-1, 1}}, {6, {1, 1}}, {7, {1, -1}}};
     auto* bubble = ChatBubble::create("hello", 2.f);
     ASSERT_NE(bubble, nullptr);
     const engine::Size b = bubble->getBackground()->getContentSize();
@@ -119,15 +119,16 @@ TEST_F(SeatVisualTest, TheBubbleGoesToTheCornerAwayFromTheCentreInsideTheScreen)
     for (const auto& [key, corner] : corners) {
         engine::Sprite* box = seat(key)->getSpriteAvatarBox();
         const engine::Size s = box->getContentSize();
-        engine::Point want = box->getParent()->convertToWorldSpace(
-            engine::Point(box->getPositionX() + corner.x * s.width / 2, box->getPositionY() + corner.y * s.height / 2));
+        engine::Point want = box->getParent()->convertToWorldSpace(engine::Point(
+            box->getPositionX() + corner.x * s.width / 2, box->getPositionY() + corner.y * s.height / 2));
         want.x = std::clamp(want.x, b.width / 2, screenSize.width - b.width / 2);
         want.y = std::clamp(want.y, b.height / 2, screenSize.height - b.height / 2);
         EXPECT_EQ(seat(key)->getChatBubblePosition(bubble), want) << key;
     }
     // Seat 2 sits at the left edge: its bubble is moved inwards.
     EXPECT_GT(seat(2)->getChatBubblePosition(bubble).x,
-              seat(2)->getSpriteAvatarBox()->getPositionX() - seat(2)->getSpriteAvatarBox()->getContentSize().width / 2);
+              seat(2)->getSpriteAvatarBox()->getPositionX() -
+                  seat(2)->getSpriteAvatarBox()->getContentSize().width / 2);
 }
 
 TEST_F(SeatVisualTest, FoldedAndSatOutPlayersAreDimmed) {
