@@ -161,7 +161,9 @@ TEST_F(ButtonsListenerTest, EachEventSetsItsLooksAndCaptions) {
         EXPECT_EQ(looks(), c.expected);
         for (const auto& [kind, text] : c.captions) EXPECT_EQ(caption(kind), text) << kind;
         for (int kind = 0; kind < 5; ++kind)
-            if (!c.captions.count(kind)) EXPECT_EQ(caption(kind), "x") << kind;
+            if (!c.captions.count(kind)) {
+                EXPECT_EQ(caption(kind), "x") << kind;
+            }
     }
 }
 
@@ -210,10 +212,15 @@ TEST_F(ButtonsListenerTest, TheTurnStartTakesTheCheckedAutoAction) {
         const bool acted = !c.packets.empty();
         EXPECT_EQ(button(c.checked)->getIsChecked(), !acted) << "a used auto-action is unchecked";
         for (int kind = 0; kind < 5; ++kind)
-            if (kind != c.checked && acted) EXPECT_FALSE(button(kind)->getIsActive()) << kind;
+            if (kind != c.checked && acted) {
+                EXPECT_FALSE(button(kind)->getIsActive()) << kind;
+            }
         frames(2);
-        if (acted) EXPECT_EQ(button(c.checked)->getGetState(), AutoAction) << "no turn looks";
-        if (!acted) EXPECT_EQ(button(playerButtonType::CheckFold)->getGetState(), Hidden) << "the turn looks";
+        if (acted) {
+            EXPECT_EQ(button(c.checked)->getGetState(), AutoAction) << "no turn looks";
+        } else {
+            EXPECT_EQ(button(playerButtonType::CheckFold)->getGetState(), Hidden) << "the turn looks";
+        }
     }
 }
 

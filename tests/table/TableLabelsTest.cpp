@@ -6,6 +6,7 @@
 #include "chat/XMPPNotificationCenter.h"
 #include "engine/LabelTTF.h"
 #include "qelkit/TTFLabelAuto.h"
+#include "screens/ZelvaroPopup.h"
 
 namespace tabletest {
 namespace {
@@ -138,6 +139,24 @@ TEST_F(TableGiftsTest, NotificationsOfOneFrameAreShownTogetherOnTheNextWithoutRe
     frames(3);
     EXPECT_EQ(recorder.gifts, (std::vector<std::string>{"500>600 0", "500>800 0"}));
     EXPECT_TRUE(screen->getGiftQueue().empty());
+}
+
+/// The gifts popup as far as the screen sees it: a popup of its type.
+class GiftsPopupStandIn : public ZelvaroPopup {
+  public:
+    GiftsPopupStandIn() : ZelvaroPopup(popupType::TableGifts) {}
+};
+
+TEST_F(TableGiftsTest, ASuccessfulPurchaseClosesTheGiftsPopup) {
+    engine::RefPtr<GiftsPopupStandIn> popup(engine::createWithInit<GiftsPopupStandIn>());
+    ASSERT_NE(popup, nullptr);
+    (void)Zelvaro::GameConfiguration::sharedGameConfiguration()->addPopup(popup.get());
+    screen->addChild(popup.get());
+    screen->handleBoughtGift(600, RestStructDefinition::ShopItem{});
+    replyPost(postType::GiveItem, R"({"code":200})");
+    EXPECT_TRUE(framesUntil([&popup] { return popup->getParent() == nullptr; }, 60)) << "closed";
+    popup = nullptr;
+    EXPECT_EQ(Zelvaro::GameConfiguration::sharedGameConfiguration()->getPopup(popupType::TableGifts), nullptr);
 }
 
 TEST_F(TableGiftsTest, APurchaseClosesTheGiftsPopupOrShowsTheServersMessage) {
