@@ -117,6 +117,14 @@ class TableScreenTest : public zelvaro::test::ScreenTest {
         logic->retain();
         table()->setGameLogic(logic);
         table()->tourneySettings = Table::STournamentSettings{};
+        for (std::uint32_t index = 0; index < Table::kSeatCount; ++index) {
+            // What the table model's reset keeps.
+            BasePlayer* record = table()->getPlayerAtSeat(index);
+            record->handStatus = 0;
+            record->onTurn = false;
+            record->user = RestStructDefinition::User{};
+        }
+        table()->bettingStructure = Table::BettingStructure{};
         screen = dynamic_cast<TableScreen*>(showScene("Table.ccbi"));
         ASSERT_NE(screen, nullptr);
         frame();
