@@ -186,10 +186,10 @@ class TableScreen : public ZelvaroScreen,
 
     // Other delegates: no effect on this screen
     bool handleRestImageLoaded(RestImage* image) override;
-    void keyboardWillShow() {}
-    void keyboardDidShow() {}
-    void keyboardWillHide() {}
-    void keyboardDidHide() {}
+    void keyboardWillShow(engine::IMEKeyboardNotificationInfo&) override {}
+    void keyboardDidShow(engine::IMEKeyboardNotificationInfo&) override {}
+    void keyboardWillHide(engine::IMEKeyboardNotificationInfo&) override {}
+    void keyboardDidHide(engine::IMEKeyboardNotificationInfo&) override {}
     void handleTapOnCCCBProxySprite(CCBProxySprite*, engine::Touch*) override {}
     bool onTextFieldInsertText(engine::TextFieldTTF*, const char*, int) override { return true; }
     bool onDraw(engine::TextFieldTTF*) override { return true; }
