@@ -156,7 +156,8 @@ TEST_F(TableGiftsTest, ASuccessfulPurchaseClosesTheGiftsPopup) {
     replyPost(postType::GiveItem, R"({"code":200})");
     EXPECT_TRUE(framesUntil([&popup] { return popup->getParent() == nullptr; }, 60)) << "closed";
     popup = nullptr;
-    EXPECT_EQ(Zelvaro::GameConfiguration::sharedGameConfiguration()->getPopup(popupType::TableGifts), nullptr);
+    EXPECT_EQ(Zelvaro::GameConfiguration::sharedGameConfiguration()->getPopup(popupType::TableGifts),
+              nullptr);
 }
 
 TEST_F(TableGiftsTest, APurchaseClosesTheGiftsPopupOrShowsTheServersMessage) {

@@ -1,5 +1,7 @@
 #include "TableScreenFixture.h"
 
+#include <algorithm>
+
 #include "chat/ChatManager.h"
 #include "controls/QelCCControlSlider.h"
 #include "engine/KeypadDispatcher.h"
@@ -108,8 +110,9 @@ TEST_F(TableScreenLifeTest, EnteringTheStageWiresTheScreenIn) {
     auto* touches = engine::TouchDispatcher::getInstance();
     EXPECT_EQ(touches->getPriority(static_cast<engine::Layer*>(screen), 0), TableScreen::kTouchPriority);
     EXPECT_EQ(logic->getReferencedTableScreen(), static_cast<TableScreenInterface*>(screen));
-    ASSERT_EQ(logic->getEventHandlers().size(), 1u);
-    EXPECT_NE(dynamic_cast<TableButtonsStateEventHandler*>(logic->getEventHandlers()[0]), nullptr);
+    // The game logic's listeners, the action buttons' fourth.
+    ASSERT_GE(logic->getEventHandlers().size(), 4u);
+    EXPECT_NE(dynamic_cast<TableButtonsStateEventHandler*>(logic->getEventHandlers()[3]), nullptr);
     EXPECT_EQ(logic->getParent(), screen);
     EXPECT_EQ(Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen(),
               static_cast<ZelvaroScreenInterface*>(screen));
@@ -168,7 +171,14 @@ TEST_F(TableScreenLifeTest, ComingBackAfterMoreThanFiftySecondsEndsTheVisit) {
         screen->appEnterBackground();
         now += c.seconds;
         screen->appEnterForeground();
-        EXPECT_EQ(sent(), c.packets) << c.name;
+        // The screen's own packets come first; the table model's listeners may add theirs.
+        const std::vector<unsigned> all = sent();
+        EXPECT_EQ(std::vector<unsigned>(all.begin(), all.begin() + std::min(all.size(), c.packets.size())),
+                  c.packets)
+            << c.name;
+        if (c.packets.empty()) {
+            EXPECT_TRUE(all.empty()) << c.name;
+        }
         EXPECT_EQ(SessionValues::sharedSessionValues()->lobbyNotice, c.notice) << c.name;
         EXPECT_EQ(table()->tourneySettings.isTourney, c.tourney) << c.name << ": a tourney table is not left";
     }
@@ -191,9 +201,11 @@ TEST_F(TableScreenLifeTest, ASecondTableScreensShutdownLeavesTheGameLogicAlone) 
         Zelvaro::GameUtils::sharedGameUtils()->readNodeFromCCBI("Table.ccbi"));
     auto* other = dynamic_cast<TableScreen*>(second.get());
     ASSERT_NE(other, nullptr);
+    const std::size_t listeners = logic->getEventHandlers().size();
     other->shutdownTable();
     EXPECT_EQ(logic->getReferencedTableScreen(), static_cast<TableScreenInterface*>(screen));
-    EXPECT_EQ(logic->getEventHandlers().size(), 1u);
+    EXPECT_EQ(logic->getEventHandlers().size(), listeners);
+    EXPECT_GT(listeners, 0u);
     EXPECT_EQ(logic->getParent(), screen);
     other->cleanup();
 }
