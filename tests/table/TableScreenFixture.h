@@ -96,7 +96,9 @@ class TableScreenTest : public zelvaro::test::ScreenTest {
         ScreenTest::SetUp();
         const char* source = std::getenv("ZELVARO_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
-        engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/table/");
+        // In front: the stand-ins take the place of the package's popups while the test runs.
+        m_standIns = std::string(source) + "/tests/fixtures/table";
+        engine::FileUtils::getInstance().addSearchPath(m_standIns, true);
         TableSteps::install(&steps);
         TCPWriter::sharedTCPWriter()->resetForTesting();
         TableServices::setRestCommunication(rest.get());
@@ -136,6 +138,10 @@ class TableScreenTest : public zelvaro::test::ScreenTest {
         Zelvaro::GameConfiguration::sharedGameConfiguration()->removePopup(&listedPopup);
         ScreenTest::TearDown();
         TableSteps::install(nullptr);
+        auto& files = engine::FileUtils::getInstance();
+        std::vector<std::string> paths = files.getSearchPaths();
+        std::erase(paths, m_standIns);
+        files.setSearchPaths(paths);
         table()->setGameLogic(nullptr);
         logic->removeEventHandler();
         logic->release();
@@ -200,6 +206,7 @@ class TableScreenTest : public zelvaro::test::ScreenTest {
     /// The stand-in popup with that tag among the screen's children.
     engine::Node* standIn(StandIn tag) const { return screen->getChildByTag(tag); }
 
+    std::string m_standIns;
     ProbeHandler probe;
     ListedPopup listedPopup;
     AffordableTable steps;
