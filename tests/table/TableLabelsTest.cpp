@@ -113,10 +113,18 @@ class TableGiftsTest : public TableScreenTest {
   public:
     void SetUp() override {
         TableScreenTest::SetUp();
+        // The game logic's listeners taken from a screen that records the gifts.
+        logic->removeEventHandler();
         (void)logic->initWithTableScreen(&recorder);
         seatPlayer(4, 500, 1000);
         seatPlayer(5, 600, 1000);
         seatPlayer(6, 800, 1000);
+    }
+    void TearDown() override {
+        // The recording screen's listeners go while frames still run, as a screen's shutdown does.
+        logic->removeEventHandler();
+        frames(2);
+        TableScreenTest::TearDown();
     }
     static void notify(int item, int sender, int receiver) {
         XMPPItemNotify* message = XMPPItemNotify::create();
