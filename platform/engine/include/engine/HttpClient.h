@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -48,7 +49,10 @@ class HttpClient {
 
   private:
     HttpClient();
-    ~HttpClient() = delete;  // lives as long as the process, like its worker
+    ~HttpClient() = delete;  // lives as long as the process
+    /// At exit, before the TLS library's own clean-up: ends the transfer under way and the worker,
+    /// so no transfer reads what that clean-up frees.
+    static void stopAtExit();
     void run();
     void perform(HttpRequest* request, HttpResponse* response);
 
@@ -62,6 +66,7 @@ class HttpClient {
     std::string m_caBundle;
     Scheduler* m_scheduler;  // the director's, taken on the main thread
     std::thread m_worker;
+    std::atomic<bool> m_exiting{false};
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/HttpClient.h"
 
+#include <cstdlib>
+
 #include <curl/curl.h>
 
 #include "engine/Director.h"
@@ -34,6 +36,11 @@ size_t writeBody(char* ptr, size_t size, size_t nmemb, void* userdata) {
     return n;
 }
 
+// A non-zero answer aborts the transfer.
+int abortWhenExiting(void* exiting, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(exiting)->load() ? 1 : 0;
+}
+
 }  // namespace
 
 HttpClient* HttpClient::getInstance() {
@@ -44,7 +51,19 @@ HttpClient* HttpClient::getInstance() {
 HttpClient::HttpClient() : m_scheduler(Director::getInstance()->getScheduler()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_worker = std::thread([this] { run(); });
-    m_worker.detach();
+    // Exit handlers run in reverse order: registered after the TLS library's (made by the global
+    // init above or earlier), this one runs first.
+    std::atexit(&HttpClient::stopAtExit);
+}
+
+void HttpClient::stopAtExit() {
+    HttpClient* client = getInstance();
+    {
+        std::lock_guard lock(client->m_mutex);
+        client->m_exiting = true;
+    }
+    client->m_wake.notify_one();
+    if (client->m_worker.joinable()) client->m_worker.join();
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -100,7 +119,8 @@ void HttpClient::run() {
         HttpRequest* request = nullptr;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return !m_queue.empty(); });
+            m_wake.wait(lock, [this] { return !m_queue.empty() || m_exiting; });
+            if (m_exiting) return;
             request = m_queue.front();
             m_queue.pop_front();
             ++m_inFlight;
@@ -110,6 +130,7 @@ void HttpClient::run() {
         auto* response = HttpResponse::createForRequest(request);
         request->release();
         perform(request, response);
+        if (m_exiting) return;  // nobody is left to take the completion
         m_scheduler->performFunctionInMainThread([this, response] {
             response->getHttpRequest()->complete(this, response);
             response->release();
@@ -149,6 +170,9 @@ void HttpClient::perform(HttpRequest* request, HttpResponse* response) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(readTimeout));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenExiting);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_exiting);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
