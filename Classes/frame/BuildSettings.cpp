@@ -36,8 +36,10 @@ constexpr std::size_t kMaxReplyBytes = std::size_t{16} << 20;
 }  // namespace
 
 BuildSettings& BuildSettings::sharedBuildSettings() {
-    static BuildSettings settings;
-    return settings;
+    // Never destroyed: the web-API worker, which is never joined, may still read it while the
+    // process exits.
+    static BuildSettings* const settings = new BuildSettings();
+    return *settings;
 }
 
 BuildSettings::BuildSettings() {
