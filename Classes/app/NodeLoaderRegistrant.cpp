@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "MessageBoxDialog/MessageBoxPopupDialog.h"
+#include "account/ChangePasswordPopup.h"
+#include "account/ForgotLoginPopup.h"
 #include "account/LoginScreen.h"
 #include "account/PlayAsGuestPopup.h"
 #include "account/StartScreenPrompt.h"
@@ -37,12 +39,14 @@
 #include "utils/GameUtils.h"
 
 NodeLoaderRegistrant::NodeLoaderRegistrant() {
+    addNodeRegistrant("ForgotLoginPopup", ForgotLoginPopupLoader::loader(), "ForgotLoginPopup.ccbi");
     addNodeRegistrant("ScrollViewPopup", ScrollViewPopupLoader::loader(), "ScrollViewPopup.ccbi");
     addNodeRegistrant("PlayAsGuestPopup", PlayAsGuestPopupLoader::loader(), "PlayAsGuestPopup.ccbi");
     addNodeRegistrant("PlayerInviteFriendsPopup", PlayerInviteFriendsPopupLoader::loader(),
                       "PlayerInviteFriendsPopup.ccbi");
     addNodeRegistrant("NotEnoughChipsGoldPopup", NotEnoughChipsGoldPopupLoader::loader(),
                       "NotEnoughChipsGoldPopup.ccbi");
+    addNodeRegistrant("ChangePasswordPopup", ChangePasswordPopupLoader::loader(), "ChangePasswordPopup.ccbi");
     addNodeRegistrant("NoConnectionPopup", NoConnectionPopupLoader::loader(), "NoConnectionPopup.ccbi");
     addNodeRegistrant("MessageBoxPopup", MessageBoxPopupLoader::loader(), "MessageBoxPopup.ccbi");
     addNodeRegistrant("PowerUpPopup", PowerUpPopupLoader::loader(), "PowerUpPopup.ccbi");

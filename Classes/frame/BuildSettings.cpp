@@ -21,6 +21,9 @@
 #ifndef ZELVARO_SUPPORT_WEB
 #define ZELVARO_SUPPORT_WEB "https://www.zelvaro.com/support"
 #endif
+#ifndef ZELVARO_TERMS_WEB_HOST
+#define ZELVARO_TERMS_WEB_HOST "www.zelvaro.com"
+#endif
 #ifndef ZELVARO_DEFAULT_CA_BUNDLE
 #define ZELVARO_DEFAULT_CA_BUNDLE "/etc/ssl/certs/ca-certificates.crt"
 #endif
@@ -54,6 +57,7 @@ void BuildSettings::restoreDefaults() {
     m_avatarPictureStore = ZELVARO_AVATAR_STORE;
     m_supportMailAddress = ZELVARO_SUPPORT_MAIL;
     m_supportWebAddress = ZELVARO_SUPPORT_WEB;
+    m_termsWebHost = ZELVARO_TERMS_WEB_HOST;
     m_caBundlePath = ZELVARO_DEFAULT_CA_BUNDLE;
     m_connectTimeoutSeconds = kConnectTimeoutSeconds;
     m_lowSpeedBytes = kLowSpeedBytes;
@@ -79,6 +83,7 @@ ZELVARO_SETTING(PictureHost, m_pictureHost)
 ZELVARO_SETTING(AvatarPictureStore, m_avatarPictureStore)
 ZELVARO_SETTING(SupportMailAddress, m_supportMailAddress)
 ZELVARO_SETTING(SupportWebAddress, m_supportWebAddress)
+ZELVARO_SETTING(TermsWebHost, m_termsWebHost)
 ZELVARO_SETTING(CaBundlePath, m_caBundlePath)
 #undef ZELVARO_SETTING
 

@@ -39,6 +39,9 @@ class BuildSettings {
     void setSupportMailAddress(const std::string& address);
     std::string getSupportWebAddress() const;
     void setSupportWebAddress(const std::string& address);
+    /// The host (no scheme, no path) of the terms-of-service pages, e.g. "www.example.com".
+    std::string getTermsWebHost() const;
+    void setTermsWebHost(const std::string& host);
     /// PEM file of the certificate authorities that web-API and picture peers must chain to.
     std::string getCaBundlePath() const;
     void setCaBundlePath(const std::string& path);
@@ -76,6 +79,7 @@ class BuildSettings {
     std::string m_avatarPictureStore;
     std::string m_supportMailAddress;
     std::string m_supportWebAddress;
+    std::string m_termsWebHost;
     std::string m_caBundlePath;
     long m_connectTimeoutSeconds = 0;
     long m_lowSpeedBytes = 0;

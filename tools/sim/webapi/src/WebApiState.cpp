@@ -137,7 +137,8 @@ int WebApiState::userForSession(const std::string& sessionId) const {
 
 bool WebApiState::isPublicRoute(const std::string& route) {
     const std::string base = splitRoute(route).first;
-    return base == "user/info" || base == "user/level" || base == "user/login";
+    // A lost password is asked for by someone who cannot log in.
+    return base == "user/info" || base == "user/level" || base == "user/login" || base == "user/lostPassword";
 }
 
 bool WebApiState::isPreLoginRoute(const std::string& route) {
@@ -559,8 +560,21 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
         if (!fields) return error(400, "bad request body");
         return avatarReply(userId, *fields);
     }
+    if (base == "user/lostPassword") {
+        if (!fields) return error(400, "bad request body");
+        const auto* email = member(*fields, "email");
+        if (const auto* accounts = member(m_data, "accounts"); accounts && accounts->is_array() && email)
+            for (const auto& a : accounts->as_array())
+                if (a.is_object() && a.as_object().if_contains("email") &&
+                    a.as_object().at("email") == *email)
+                    return ok();
+        return error(404, "_lost password unknown mail_");
+    }
     if (base == "user/changePassword") {
         if (!fields) return error(400, "bad request body");
+        const auto* password = member(*fields, "password");
+        if (!password || !password->is_string() || password->as_string().empty())
+            return error(400, "the new password is empty");
         if (auto* accounts = m_data.if_contains("accounts"); accounts && accounts->is_array())
             for (auto& a : accounts->as_array())
                 if (a.is_object() && a.as_object().if_contains("user_id") &&
