@@ -4,9 +4,15 @@
 
 #include "MessageBoxDialog/MessageBoxPopupDialog.h"
 #include "account/ChangePasswordPopup.h"
+#include "account/CreateAccount.h"
 #include "account/ForgotLoginPopup.h"
 #include "account/LoginScreen.h"
 #include "account/PlayAsGuestPopup.h"
+#include "account/SettingsCellCheckbox.h"
+#include "account/SettingsCellLogout.h"
+#include "account/SettingsCellOpenScreen.h"
+#include "account/SettingsCellOpenSystemWebBrowser.h"
+#include "account/SettingsScreen.h"
 #include "account/StartScreenPrompt.h"
 #include "controls/CellSectionHeader.h"
 #include "controls/CollapseableCellBody.h"
@@ -55,11 +61,13 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("AvatarShopUndressPopup", AvatarShopUndressPopupLoader::loader(),
                       "AvatarShopUndressPopup.ccbi");
     addNodeRegistrant("LoginScreen", LoginScreenLoader::loader(), "LoginScreen.ccbi");
+    addNodeRegistrant("CreateAccount", CreateAccountLoader::loader(), "CreateAccount.ccbi");
     addNodeRegistrant("StartScreenPrompt", StartScreenPromptLoader::loader(), "StartScreenPrompt.ccbi");
     addNodeRegistrant("FriendsAndGiftsScreen", FriendsAndGiftsScreenLoader::loader(),
                       "FriendsAndGiftsScreen.ccbi");
     addNodeRegistrant("AvatarShopScreen", AvatarShopScreenLoader::loader(), "AvatarShopScreen.ccbi");
     addNodeRegistrant("TableScreen", TableScreenLoader::loader(), "Table.ccbi");
+    addNodeRegistrant("SettingsScreen", SettingsScreenLoader::loader(), "SettingsScreen.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
     addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
                       "TableViewCellSectionHeader.ccbi");
@@ -88,6 +96,14 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
                       "TableViewCellCollapseableCellHeader.ccbi");
     addNodeRegistrant("CollapseableCellBody", CollapseableCellBodyLoader::loader(),
                       "TableViewCellCollapseableCellBody.ccbi");
+    addNodeRegistrant("SettingsCellLogout", SettingsCellLogoutLoader::loader(),
+                      "TableViewCellSettingsLogout.ccbi");
+    addNodeRegistrant("SettingsCellCheckbox", SettingsCellCheckboxLoader::loader(),
+                      "TableViewCellSettingsCheckbox.ccbi");
+    addNodeRegistrant("SettingsCellOpenScreen", SettingsCellOpenScreenLoader::loader(),
+                      "TableViewCellSettingsOpenScreen.ccbi");
+    addNodeRegistrant("SettingsCellOpenSystemWebBrowser", SettingsCellOpenSystemWebBrowserLoader::loader(),
+                      "TableViewCellSettingsOpenSystemWebBrowser.ccbi");
     addNodeRegistrant("TableViewCellRemoveItem", TableViewCellRemoveItemLoader::loader(),
                       "TableViewCellRemoveItem.ccbi");
 }

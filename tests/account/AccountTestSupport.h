@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class AccountScreenTest : public zelvaro::test::ScreenTest {
         engine::UserDefault::getInstance().setFilePath("");
     }
 
+    static SessionValues* session() { return SessionValues::sharedSessionValues(); }
     static void resetSession() {
         auto* session = SessionValues::sharedSessionValues();
         session->flushAllUserSettings();

@@ -137,8 +137,7 @@ int WebApiState::userForSession(const std::string& sessionId) const {
 
 bool WebApiState::isPublicRoute(const std::string& route) {
     const std::string base = splitRoute(route).first;
-    // A lost password is asked for by someone who cannot log in.
-    return base == "user/info" || base == "user/level" || base == "user/login" || base == "user/lostPassword";
+    return base == "user/info" || base == "user/level" || base == "user/login";
 }
 
 bool WebApiState::isPreLoginRoute(const std::string& route) {
