@@ -341,6 +341,7 @@ class LogoutTest : public SettingsScreenTest {
         storage.setIntegerForKey(StoredKeys::kSerialKey, 1001);
         storage.setStringForKey(StoredKeys::kLoginName, "alice@example.com");
         storage.setStringForKey(StoredKeys::kLoginPassword, "alice-pass");
+        ASSERT_TRUE(storage.flush());
         FacebookWrapper::sharedFacebookWrapper()->setAccessToken("fb-token_1");
         settings = pushSettings();
         ASSERT_NE(settings, nullptr);
@@ -359,6 +360,12 @@ TEST_F(LogoutTest, ForgetsEverythingTellsTheServerAndStartsOverOnTheStartPrompt)
          {StoredKeys::kAuthKey, StoredKeys::kSessionKey, StoredKeys::kLoginName, StoredKeys::kLoginPassword})
         EXPECT_EQ(storage.getStringForKey(key, "unset"), "") << key;
     EXPECT_EQ(storage.getIntegerForKey(StoredKeys::kSerialKey, -1), 0);
+    // Durable: the storage as the next start reads it holds nothing either.
+    auto* file = dynamic_cast<engine::FileProtectedStorage*>(&storage);
+    ASSERT_NE(file, nullptr);
+    engine::FileProtectedStorage nextStart(file->path());
+    EXPECT_EQ(nextStart.getStringForKey(StoredKeys::kLoginName, "unset"), "");
+    EXPECT_EQ(nextStart.getStringForKey(StoredKeys::kSessionKey, "unset"), "");
     EXPECT_EQ(session()->userId, 0u);
     EXPECT_FALSE(session()->loggedIn);
     EXPECT_EQ(JvmTestHost::calls("doLogout").size(), 1u);
