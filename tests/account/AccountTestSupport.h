@@ -25,6 +25,9 @@
 #include "frame/SessionValues.h"
 #include "frame/StoredKeys.h"
 #include "popups/MessageBoxPopup.h"
+#include "records/RestUser.h"
+#include "rest/RestCommunication.h"
+#include "rest/RestNotificationCenter.h"
 #include "screens/ZelvaroLoaders.h"
 #include "screens/ZelvaroScreen.h"
 #include "standin/JvmTestHost.h"
@@ -136,15 +139,17 @@ class AccountScreenTest : public zelvaro::test::ScreenTest {
             if (request.path == "/apiv1/" + route) found.push_back(request);
         return found;
     }
-    /// Lets every queued web-API request finish and its reply arrive, so none outlives the server.
+    /// Lets every queued web-API request finish, a logout (whose reply is never delivered)
+    /// included: the worker serves its queues in order, so once a request queued last has been
+    /// answered on the main thread, no transfer is left to outlive the server.
     void drainWebApi() {
-        const auto settled = [this] {
-            const auto before = api.simulator().requests().size();
-            zelvaro::test::runFramesUntil([] { return false; }, 150ms);
-            return api.simulator().requests().size() == before;
-        };
-        for (int i = 0; i < 20 && !settled(); ++i) {
-        }
+        auto listener = engine::RefPtr<AccountHostScreen>::adopt(new AccountHostScreen());
+        bool answered = false;
+        auto* centre = RestNotificationCenter::sharedNotificationCenter();
+        centre->observe<getType::UserInfo>(listener.get(), [&](RestUser*) { answered = true; });
+        (void)RestCommunication::sharedRestCommunication()->getInfo(1001);
+        EXPECT_TRUE(waitFor([&] { return answered; }));
+        centre->removeAllObservers(listener.get());
     }
 
     /// The message box shown on the current scene, once its texts are set; null when none shows.
