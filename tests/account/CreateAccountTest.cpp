@@ -9,6 +9,7 @@
 #include "engine/MenuItemImage.h"
 #include "engine/MenuItemToggle.h"
 #include "engine/RichTextLabel.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TargetedTouchDelegate.h"
 #include "engine/Texture2D.h"
@@ -22,6 +23,13 @@ using namespace accounttest;
 using qelkit::Loca;
 
 namespace {
+
+/// Where the login sequencer's switch arrives while the lobby is built elsewhere.
+class LobbyStandIn : public ZelvaroScreen {
+  public:
+    LobbyStandIn() { setScreenName("LobbyStandIn"); }
+};
+class LobbyStandInLoader : public ZelvaroScreenLoader<LobbyStandInLoader, LobbyStandIn> {};
 
 class Probe : public engine::TargetedTouchDelegate {
   public:
@@ -219,17 +227,32 @@ TEST_P(CreateAccountBody, TheRequestCarriesTheFormAndNotTheSecondBox) {
 
 INSTANTIATE_TEST_SUITE_P(SecondBox, CreateAccountBody, testing::Bool());
 
-TEST_F(CreateAccountTest, AnAcceptedAccountIsRemembered) {
+TEST_F(CreateAccountTest, AnAcceptedAccountIsRememberedAndLogsInToTheLobby) {
+    engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("LobbyScreen", LobbyStandInLoader::loader());
     fill(complete());
     tapRegister();
-    ASSERT_TRUE(waitFor([] {
-        return engine::ProtectedStorage::getInstance().getStringForKey(StoredKeys::kLoginName) ==
-               "carla@example.com";
+    auto* director = engine::Director::getInstance();
+    ASSERT_TRUE(waitFor([&] {
+        engine::Scene* scene = director->getRunningScene();
+        return scene != nullptr && !scene->getChildren().empty() &&
+               dynamic_cast<LobbyStandIn*>(scene->getChildren().front()) != nullptr;
     }));
-    EXPECT_EQ(engine::ProtectedStorage::getInstance().getStringForKey(StoredKeys::kLoginPassword),
-              "pw-carla");
-    EXPECT_FALSE(screen->isScreenLocked());
-    EXPECT_EQ(requestsTo("user/register").size(), 1u);
+    auto& storage = engine::ProtectedStorage::getInstance();
+    EXPECT_EQ(storage.getStringForKey(StoredKeys::kLoginName), "carla@example.com");
+    EXPECT_EQ(storage.getStringForKey(StoredKeys::kLoginPassword), "pw-carla");
+    // The new account's own login, after its registration.
+    const auto requests = api.simulator().requests();
+    std::size_t registered = requests.size(), login = requests.size();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (requests[i].path == "/apiv1/user/register" && registered == requests.size()) registered = i;
+        if (requests[i].path == "/apiv1/user/login" && login == requests.size()) login = i;
+    }
+    ASSERT_LT(registered, requests.size());
+    ASSERT_LT(login, requests.size());
+    EXPECT_LT(registered, login);
+    EXPECT_EQ(requests[login].body,
+              R"({"email":"carla@example.com","password":"pw-carla","rememberMe":false})");
+    EXPECT_TRUE(session()->loggedIn);
 }
 
 TEST_F(CreateAccountTest, AKnownAddressShowsTheServersMessageAndKeepsTheForm) {

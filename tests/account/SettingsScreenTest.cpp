@@ -9,6 +9,7 @@
 #include "account/SettingsCellCheckbox.h"
 #include "account/SettingsCellLogout.h"
 #include "account/SettingsScreen.h"
+#include "account/StartScreenPrompt.h"
 #include "controls/CellSectionHeader.h"
 #include "controls/QelTableView.h"
 #include "engine/ControlButton.h"
@@ -382,7 +383,7 @@ TEST_F(LogoutTest, ForgetsEverythingTellsTheServerAndStartsOverOnTheStartPrompt)
                    !director->getRunningScene()->getChildren().empty();
         },
         30));
-    auto* prompt = dynamic_cast<ZelvaroScreen*>(director->getRunningScene()->getChildren().front());
+    auto* prompt = dynamic_cast<StartScreenPrompt*>(director->getRunningScene()->getChildren().front());
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(prompt->isRunning());
     EXPECT_NE(prompt, static_cast<ZelvaroScreen*>(host));
