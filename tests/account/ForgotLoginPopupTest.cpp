@@ -141,6 +141,14 @@ TEST_F(ForgotLoginPopupTest, TheCloseButtonAndTheBackKeyCloseIt) {
     EXPECT_TRUE(framesUntil([&] { return second->getParent() == nullptr; }, 30));
 }
 
+TEST_F(AccountScreenTest, TheLoginScreensForgottenLoginButtonOpensIt) {
+    engine::Node* login = showScene("LoginScreen.ccbi");
+    ASSERT_NE(login, nullptr);
+    tap(findMember(login, "ccb_forgot_login_button"));
+    EXPECT_NE(find(login, [](engine::Node* n) { return dynamic_cast<ForgotLoginPopup*>(n) != nullptr; }),
+              nullptr);
+}
+
 TEST_F(ForgotLoginPopupTest, TheEmailBoxTakesTypedText) {
     typeInto(popup->getEmailBox(), "dora@example.com");
     EXPECT_EQ(popup->getEmailBox()->getText(), "dora@example.com");

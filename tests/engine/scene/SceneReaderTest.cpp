@@ -513,6 +513,14 @@ TEST_F(SceneReaderTest, DeepNestingAndSelfInclusionAreRefused) {
     EXPECT_TRUE(log.contains("includes itself"));
 }
 
+TEST_F(SceneReaderTest, ANameWithoutItsEndingIsCompleted) {
+    SceneReader* reader = SceneReader::create(library.get());
+    EXPECT_NE(dynamic_cast<TestScreen*>(reader->readNodeGraphFromFile("AllClasses", owner.get())), nullptr);
+    LogCapture log;
+    EXPECT_EQ(reader->readNodeGraphFromFile("NoSuchScreen"), nullptr);
+    EXPECT_EQ(log.count("cannot read scene file"), 1u);
+}
+
 TEST_F(SceneReaderTest, MissingFileGivesNullAndOneLogLine) {
     LogCapture log;
     SceneReader* reader = SceneReader::create(library.get());

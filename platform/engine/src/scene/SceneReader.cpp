@@ -127,7 +127,15 @@ Node* SceneReader::readFile(const std::string& name) {
         return nullptr;
     }
     FileUtils& files = FileUtils::getInstance();
-    FileData file = files.getFileData(files.fullPathForFilename(name));
+    std::string path = files.fullPathForFilename(name);
+    // As the layout editor's reader does, a name given without its ending is completed.
+    const std::string ending = ".ccbi";
+    if (!files.isFileExist(path) && (name.size() < ending.size() ||
+                                     name.compare(name.size() - ending.size(), ending.size(), ending) != 0)) {
+        const std::string completed = files.fullPathForFilename(name + ending);
+        if (files.isFileExist(completed)) path = completed;
+    }
+    FileData file = files.getFileData(path);
     if (!file) {
         fail("file not found");
         return nullptr;
