@@ -16,6 +16,7 @@
 #include "PlatformEntryReceiver.h"
 #include "ScreenTest.h"
 #include "WebApiFixture.h"
+#include "account/SharedLoginHelper.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/NodeLoaderLibrary.h"
@@ -44,6 +45,13 @@ class AccountHostScreen : public ZelvaroScreen {
 };
 class AccountHostScreenLoader : public ZelvaroScreenLoader<AccountHostScreenLoader, AccountHostScreen> {};
 
+/// Where a finished login arrives while the lobby is built elsewhere.
+class LobbyStandIn : public ZelvaroScreen {
+  public:
+    LobbyStandIn() { setScreenName("LobbyStandIn"); }
+};
+class LobbyStandInLoader : public ZelvaroScreenLoader<LobbyStandInLoader, LobbyStandIn> {};
+
 /// The account screens as a player meets them: the real scene files and loaders, the web-API
 /// simulator over TLS, the Android bridge over the JVM stand-in with the entries bound, and empty
 /// stored settings. Frames poll with a bound; the simulator and the web-API worker run threads.
@@ -53,11 +61,15 @@ class AccountScreenTest : public zelvaro::test::ScreenTest {
         ASSERT_TRUE(zelvaro::test::entriesBound());
         ScreenTest::SetUp();
         ASSERT_TRUE(api.start()) << api.lastError();
+        // The session handler takes each login reply into the session, as at start-up.
+        AppStartup::startSession();
         const char* source = std::getenv("ZELVARO_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/account/");
         engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("AccountHostScreen",
                                                                      AccountHostScreenLoader::loader());
+        engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("LobbyScreen",
+                                                                     LobbyStandInLoader::loader());
         JvmTestHost::reset();
         Zelvaro::GameConfiguration::sharedGameConfiguration()->setGameCallback(
             Zelvaro::AndroidGameCallback::create());
@@ -67,7 +79,7 @@ class AccountScreenTest : public zelvaro::test::ScreenTest {
         useFreshSettingsStore();
     }
     void TearDown() override {
-        drainWebApi();
+        settleWebApi();
         Zelvaro::PlatformEntries::setHandler(nullptr);
         Zelvaro::GameConfiguration::sharedGameConfiguration()->setGameCallback(nullptr);
         ScreenTest::TearDown();
@@ -138,6 +150,19 @@ class AccountScreenTest : public zelvaro::test::ScreenTest {
         for (const auto& request : api.simulator().requests())
             if (request.path == "/apiv1/" + route) found.push_back(request);
         return found;
+    }
+    /// Ends a login the form started and waits until its requests (repeats of failed ones
+    /// included) have stopped, so none outlives the server.
+    void settleWebApi() {
+        int quietRounds = 0;
+        for (int round = 0; round < 20 && quietRounds < 2; ++round) {
+            if (SharedLoginHelper* running = SharedLoginHelper::getRunningSequence()) running->cancelLogin();
+            const std::size_t before = api.simulator().requests().size();
+            drainWebApi();
+            const bool quiet = api.simulator().requests().size() == before + 1;
+            quietRounds = quiet ? quietRounds + 1 : 0;
+        }
+        EXPECT_EQ(quietRounds, 2) << "the web API never went quiet";
     }
     /// Lets every queued web-API request finish, a logout (whose reply is never delivered)
     /// included: the worker serves its queues in order, so once a request queued last has been

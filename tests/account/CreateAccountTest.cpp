@@ -24,13 +24,6 @@ using qelkit::Loca;
 
 namespace {
 
-/// Where the login sequencer's switch arrives while the lobby is built elsewhere.
-class LobbyStandIn : public ZelvaroScreen {
-  public:
-    LobbyStandIn() { setScreenName("LobbyStandIn"); }
-};
-class LobbyStandInLoader : public ZelvaroScreenLoader<LobbyStandInLoader, LobbyStandIn> {};
-
 class Probe : public engine::TargetedTouchDelegate {
   public:
     int began = 0;
@@ -228,7 +221,6 @@ TEST_P(CreateAccountBody, TheRequestCarriesTheFormAndNotTheSecondBox) {
 INSTANTIATE_TEST_SUITE_P(SecondBox, CreateAccountBody, testing::Bool());
 
 TEST_F(CreateAccountTest, AnAcceptedAccountIsRememberedAndLogsInToTheLobby) {
-    engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("LobbyScreen", LobbyStandInLoader::loader());
     fill(complete());
     tapRegister();
     auto* director = engine::Director::getInstance();
