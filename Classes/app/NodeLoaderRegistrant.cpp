@@ -41,20 +41,28 @@
 #include "social/PlayerInviteFriendsPopup.h"
 #include "social/TableViewCellPlayerInvitePopup.h"
 #include "social/TableViewCellPlayerRank.h"
+#include "table/TableAddChipsPopup.h"
+#include "table/TableBuyInPopup.h"
+#include "table/TablePauseMenu.h"
 #include "table/TableScreen.h"
+#include "table/TableWaitNextHandPopup.h"
 #include "utils/GameUtils.h"
 
 NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("ForgotLoginPopup", ForgotLoginPopupLoader::loader(), "ForgotLoginPopup.ccbi");
     addNodeRegistrant("ScrollViewPopup", ScrollViewPopupLoader::loader(), "ScrollViewPopup.ccbi");
     addNodeRegistrant("PlayAsGuestPopup", PlayAsGuestPopupLoader::loader(), "PlayAsGuestPopup.ccbi");
+    addNodeRegistrant("TableBuyInPopup", TableBuyInPopupLoader::loader(), "TableBuyInPopup.ccbi");
     addNodeRegistrant("PlayerInviteFriendsPopup", PlayerInviteFriendsPopupLoader::loader(),
                       "PlayerInviteFriendsPopup.ccbi");
     addNodeRegistrant("NotEnoughChipsGoldPopup", NotEnoughChipsGoldPopupLoader::loader(),
                       "NotEnoughChipsGoldPopup.ccbi");
+    addNodeRegistrant("TableAddChipsPopup", TableAddChipsPopupLoader::loader(), "TableAddChipsPopup.ccbi");
     addNodeRegistrant("ChangePasswordPopup", ChangePasswordPopupLoader::loader(), "ChangePasswordPopup.ccbi");
     addNodeRegistrant("NoConnectionPopup", NoConnectionPopupLoader::loader(), "NoConnectionPopup.ccbi");
     addNodeRegistrant("MessageBoxPopup", MessageBoxPopupLoader::loader(), "MessageBoxPopup.ccbi");
+    addNodeRegistrant("TableWaitNextHandPopup", TableWaitNextHandPopupLoader::loader(),
+                      "TableWaitNextHandPopup.ccbi");
     addNodeRegistrant("PowerUpPopup", PowerUpPopupLoader::loader(), "PowerUpPopup.ccbi");
     addNodeRegistrant("MessageBoxPopupDialog", MessageBoxPopupDialogLoader::loader(),
                       "MessageBoxPopupDialog.ccbi");
@@ -71,6 +79,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
     addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
                       "TableViewCellSectionHeader.ccbi");
+    addNodeRegistrant("TablePauseMenu", TablePauseMenuLoader::loader(), "TablePauseMenu.ccbi");
     addNodeRegistrant("TableViewCellPlayerInvitePopup", TableViewCellPlayerInvitePopupLoader::loader(),
                       "TableViewCellPlayerInvitePopup.ccbi");
     addNodeRegistrant("TableViewCellPlayerRank", TableViewCellPlayerRankLoader::loader(),

@@ -1,5 +1,6 @@
 #pragma once
 
+class TableScreenTransition;
 class TableScreenTransitionDelegate;
 
 /// The steps of the screen base that belong to the table model and the table screen, which sit
@@ -22,6 +23,11 @@ class TableSteps {
     virtual void goToTourney() = 0;
     /// Joins the table the table model holds.
     virtual void join() = 0;
+    /// Shows a transition that found its table: the running scene is replaced by it, the table is
+    /// joined, and the reference the transition's delegate held is given up.
+    virtual void enterTable(TableScreenTransition* transition) { (void)transition; }
+    /// Gives up the reference the delegate held on a transition that found no table.
+    virtual void releaseTransition(TableScreenTransition* transition) { (void)transition; }
 
     /// The installed steps (not owned); null until start-up installs them.
     static TableSteps* installed();

@@ -625,10 +625,16 @@ void ZelvaroScreen::gotoLobby() {
     replaceWithSceneFromCCBI(kLobbyScreen);
 }
 
-void ZelvaroScreen::handleJoinTableFailed(TableScreenTransition* /*transition*/,
-                                          const std::string& /*message*/) {}
+void ZelvaroScreen::handleJoinTableFailed(TableScreenTransition* transition, const std::string& message) {
+    // On this screen, whichever screen is current while the reply arrives.
+    (void)showMessageBoxPopupOnSceen(qelkit::Loca::getLocalizedString("_information_"), message,
+                                     qelkit::Loca::getLocalizedString("_dismiss_"), this);
+    if (TableSteps* table = TableSteps::installed()) table->releaseTransition(transition);
+}
 
-void ZelvaroScreen::handleJoinTableSuccess(TableScreenTransition* /*transition*/) {}
+void ZelvaroScreen::handleJoinTableSuccess(TableScreenTransition* transition) {
+    if (TableSteps* table = TableSteps::installed()) table->enterTable(transition);
+}
 
 void ZelvaroScreen::handleJoinMeMessage(XMPPJoinMesMessage* message) {
     if (message == nullptr) return;
