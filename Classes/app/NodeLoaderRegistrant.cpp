@@ -43,6 +43,7 @@
 #include "social/TableViewCellPlayerRank.h"
 #include "table/TableAddChipsPopup.h"
 #include "table/TableBuyInPopup.h"
+#include "table/TableMessageScreen.h"
 #include "table/TablePauseMenu.h"
 #include "table/TableScreen.h"
 #include "table/TableWaitNextHandPopup.h"
@@ -79,6 +80,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
     addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
                       "TableViewCellSectionHeader.ccbi");
+    addNodeRegistrant("TableMessageScreen", TableMessageScreenLoader::loader(), "TableMessageScreen.ccbi");
     addNodeRegistrant("TablePauseMenu", TablePauseMenuLoader::loader(), "TablePauseMenu.ccbi");
     addNodeRegistrant("TableViewCellPlayerInvitePopup", TableViewCellPlayerInvitePopupLoader::loader(),
                       "TableViewCellPlayerInvitePopup.ccbi");

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <string>
+
+namespace engine {
+class Node;
+}
+class MessageBoxPopupDialogDelegate;
 class TableScreenTransition;
+class XMPPJoinMesMessage;
 class TableScreenTransitionDelegate;
 
 /// The steps of the screen base that belong to the table model and the table screen, which sit
@@ -28,6 +35,22 @@ class TableSteps {
     virtual void enterTable(TableScreenTransition* transition) { (void)transition; }
     /// Gives up the reference the delegate held on a transition that found no table.
     virtual void releaseTransition(TableScreenTransition* transition) { (void)transition; }
+    /// Fills the banner read from "TableMessageScreen.ccbi" with the invitation; its change-table
+    /// dialog answers the delegate.
+    virtual void fillJoinMeBanner(engine::Node* banner, XMPPJoinMesMessage* message,
+                                  MessageBoxPopupDialogDelegate* dialogDelegate) {
+        (void)banner;
+        (void)message;
+        (void)dialogDelegate;
+    }
+    /// Fills the banner with a tourney's start notice and shows it.
+    virtual void fillTourneyStartBanner(engine::Node* banner, int tourneyId, const std::string& title,
+                                        const std::string& headline) {
+        (void)banner;
+        (void)tourneyId;
+        (void)title;
+        (void)headline;
+    }
 
     /// The installed steps (not owned); null until start-up installs them.
     static TableSteps* installed();

@@ -638,8 +638,9 @@ void ZelvaroScreen::handleJoinTableSuccess(TableScreenTransition* transition) {
 
 void ZelvaroScreen::handleJoinMeMessage(XMPPJoinMesMessage* message) {
     if (message == nullptr) return;
-    // The banner's class fills itself with the invitation once it lands; here it is only read in.
-    (void)addNodeFromCCBI(kTableMessageScreen);
+    engine::Node* banner = addNodeFromCCBI(kTableMessageScreen);
+    if (banner == nullptr) return;
+    if (TableSteps* table = TableSteps::installed()) table->fillJoinMeBanner(banner, message, this);
 }
 
 // --- deep links ---------------------------------------------------------------------------------
@@ -681,6 +682,8 @@ void ZelvaroScreen::handleLobbyLink(const std::string& path) {
 }
 
 void ZelvaroScreen::showTourneyStartBanner(float /*dt*/) {
-    // The banner's class shows the tourney start once it lands; here it is only read in.
-    (void)addNodeFromCCBI(kTableMessageScreen);
+    engine::Node* banner = addNodeFromCCBI(kTableMessageScreen);
+    if (banner == nullptr) return;
+    if (TableSteps* table = TableSteps::installed())
+        table->fillTourneyStartBanner(banner, m_deepLinkTourneyId, m_deepLinkTourneyName, m_deepLinkPrizeText);
 }

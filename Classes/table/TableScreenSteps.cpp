@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 #include "frame/SessionValues.h"
 #include "game/Table.h"
+#include "table/TableMessageScreen.h"
 #include "table/TableScreenTransition.h"
 #include "utils/GameUtils.h"
 
@@ -55,4 +56,18 @@ void TableScreenSteps::enterTable(TableScreenTransition* transition) {
 
 void TableScreenSteps::releaseTransition(TableScreenTransition* transition) {
     if (transition != nullptr) transition->release();
+}
+
+void TableScreenSteps::fillJoinMeBanner(engine::Node* banner, XMPPJoinMesMessage* message,
+                                        MessageBoxPopupDialogDelegate* dialogDelegate) {
+    auto* screen = dynamic_cast<TableMessageScreen*>(banner);
+    if (screen == nullptr) return;
+    screen->initWithJoinMeMessage(message);
+    screen->setMessageBoxPopupDialogDelegate(dialogDelegate);
+}
+
+void TableScreenSteps::fillTourneyStartBanner(engine::Node* banner, int tourneyId, const std::string& title,
+                                              const std::string& headline) {
+    if (auto* screen = dynamic_cast<TableMessageScreen*>(banner))
+        screen->initWithTourneyStart(tourneyId, title.c_str(), headline.c_str());
 }

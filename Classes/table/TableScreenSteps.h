@@ -25,6 +25,11 @@ class TableScreenSteps : public TableSteps {
     /// scene, the table is joined, and the delegate's reference is given up.
     void enterTable(TableScreenTransition* transition) override;
     void releaseTransition(TableScreenTransition* transition) override;
+    /// The banner's invitation kind, with the delegate for its change-table dialog.
+    void fillJoinMeBanner(engine::Node* banner, XMPPJoinMesMessage* message,
+                          MessageBoxPopupDialogDelegate* dialogDelegate) override;
+    void fillTourneyStartBanner(engine::Node* banner, int tourneyId, const std::string& title,
+                                const std::string& headline) override;
 
   private:
     TableSteps* m_gameSteps;

@@ -514,7 +514,7 @@ TEST_F(DeepLinkTest, AtATableEveryLinkIsIgnored) {
     runFor(0.6f);
     EXPECT_EQ(stored(), "");
     EXPECT_EQ(screen->getDeepLinkTourneyId(), 0);
-    EXPECT_EQ(findText(screen, "fixture banner"), nullptr);
+    EXPECT_EQ(findMember(screen, "spriteBackground"), nullptr);
     SessionValues::sharedSessionValues()->currentTableId = 0;
 }
 
@@ -547,9 +547,9 @@ TEST_F(DeepLinkTest, ATourneyLinkFillsTheFieldsAndShowsTheBannerHalfASecondLater
     EXPECT_EQ(screen->getDeepLinkTourneyName(), "Sunday");
     EXPECT_EQ(screen->getDeepLinkPrizeText(), "1st prize: 5,000 chips");
     runFor(0.45f);
-    EXPECT_EQ(findText(screen, "fixture banner"), nullptr);
+    EXPECT_EQ(findMember(screen, "spriteBackground"), nullptr);
     runFor(0.1f);
-    EXPECT_NE(findText(screen, "fixture banner"), nullptr);
+    EXPECT_NE(findMember(screen, "spriteBackground"), nullptr);
 
     // Cut after the id: only the id changes.
     screen->handleIncomingIntent("tourney/play/43");
@@ -566,12 +566,12 @@ TEST_F(DeepLinkTest, NoBannerForTheTourneyThePlayerIsIn) {
     SessionValues::sharedSessionValues()->currentTourneyId = 42;
     screen->handleIncomingIntent("tourney/play/42");
     runFor(0.6f);
-    EXPECT_EQ(findText(screen, "fixture banner"), nullptr);
+    EXPECT_EQ(findMember(screen, "spriteBackground"), nullptr);
     SessionValues::sharedSessionValues()->currentTourneyId = 0;
     screen->handleIncomingIntent("tourney/play");
     EXPECT_EQ(screen->getDeepLinkTourneyId(), 0);
     runFor(0.6f);
-    EXPECT_EQ(findText(screen, "fixture banner"), nullptr);
+    EXPECT_EQ(findMember(screen, "spriteBackground"), nullptr);
 }
 
 TEST_F(DeepLinkTest, AnInvitationReadsTheBannerIntoTheScreenAndNoneDoesNothing) {
@@ -582,7 +582,7 @@ TEST_F(DeepLinkTest, AnInvitationReadsTheBannerIntoTheScreenAndNoneDoesNothing) 
     auto message = engine::RefPtr<XMPPJoinMesMessage>::adopt(XMPPJoinMesMessage::create());
     screen->handleJoinMeMessage(message.get());
     EXPECT_EQ(screen->getChildrenCount(), children + 1);
-    EXPECT_NE(findText(screen, "fixture banner"), nullptr);
+    EXPECT_NE(findMember(screen, "spriteBackground"), nullptr);
 }
 
 }  // namespace
