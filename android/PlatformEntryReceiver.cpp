@@ -7,6 +7,7 @@
 #include "frame/SessionValues.h"
 #include "rest/RestCommunication.h"
 #include "screens/ZelvaroScreen.h"
+#include "table/ChatPopup.h"
 
 namespace Zelvaro {
 namespace {
@@ -56,6 +57,12 @@ void PlatformEntryReceiver::handleFacebookLogin(const std::string& accessToken) 
 
 void PlatformEntryReceiver::handleFacebookMessage(const std::string& title, const std::string& text) {
     FacebookWrapper::sharedFacebookWrapper()->displayMessagePopup(title, text, "Ok");
+}
+
+void PlatformEntryReceiver::handleChatMessageUpdate(const std::string& text) {
+    auto* configuration = GameConfiguration::sharedGameConfiguration();
+    if (auto* popup = dynamic_cast<ChatPopup*>(configuration->getPopup(popupType::Chat)))
+        popup->setText(text);
 }
 
 }  // namespace Zelvaro

@@ -8,7 +8,7 @@ namespace Zelvaro {
 /// error messages go to the current screen as a message box, deep links to the global
 /// configuration, a picked date to the current screen through the platform bridge, and the push
 /// device token to the session and the web API, the social login and its messages to the
-/// social-network wrapper. The chat-text entry is taken by the subsystem that owns it.
+/// social-network wrapper, and the chat text to the open chat window.
 class PlatformEntryReceiver : public PlatformEntryHandler {
   public:
     /// The one receiver, made on first use and kept until the process ends.
@@ -28,6 +28,8 @@ class PlatformEntryReceiver : public PlatformEntryHandler {
     void handleFacebookLogin(const std::string& accessToken) override;
     /// The wrapper's message box, with the texts as given and the button "Ok".
     void handleFacebookMessage(const std::string& title, const std::string& text) override;
+    /// The text goes into the open chat window (`ChatPopup::setText`); dropped when none is open.
+    void handleChatMessageUpdate(const std::string& text) override;
 };
 
 }  // namespace Zelvaro

@@ -7,6 +7,7 @@
 #include "frame/GameConfiguration.h"
 #include "frame/SoundPlayer.h"
 #include "screens/ZelvaroScreen.h"
+#include "table/ChatPopup.h"
 
 namespace {
 
@@ -36,8 +37,14 @@ void GameApplication::applicationWillEnterForeground() {
 
 void GameApplication::installBridge() {
     // The configuration keeps its own reference; the creating one goes with the frame's release.
-    Zelvaro::GameConfiguration::sharedGameConfiguration()->setGameCallback(
-        Zelvaro::AndroidGameCallback::create());
+    Zelvaro::AndroidGameCallback* bridge = Zelvaro::AndroidGameCallback::create();
+    Zelvaro::GameConfiguration::sharedGameConfiguration()->setGameCallback(bridge);
+    // The chat window opens the platform's text input through the Android bridge alone.
+    ChatPopup::setTextInputOpener([](const std::string& text) {
+        if (auto* android = dynamic_cast<Zelvaro::AndroidGameCallback*>(
+                Zelvaro::GameConfiguration::sharedGameConfiguration()->getGameCallback()))
+            android->showAutoCompleteTextView(text.c_str());
+    });
 }
 
 void GameApplication::installEntryReceiver() {

@@ -41,6 +41,8 @@
 #include "social/PlayerInviteFriendsPopup.h"
 #include "social/TableViewCellPlayerInvitePopup.h"
 #include "social/TableViewCellPlayerRank.h"
+#include "table/ChatPopup.h"
+#include "table/ChatPopupCell.h"
 #include "table/TableAddChipsPopup.h"
 #include "table/TableBuyInPopup.h"
 #include "table/TableMessageScreen.h"
@@ -64,6 +66,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("MessageBoxPopup", MessageBoxPopupLoader::loader(), "MessageBoxPopup.ccbi");
     addNodeRegistrant("TableWaitNextHandPopup", TableWaitNextHandPopupLoader::loader(),
                       "TableWaitNextHandPopup.ccbi");
+    addNodeRegistrant("ChatPopup", ChatPopupLoader::loader(), "ChatPopup.ccbi");
     addNodeRegistrant("PowerUpPopup", PowerUpPopupLoader::loader(), "PowerUpPopup.ccbi");
     addNodeRegistrant("MessageBoxPopupDialog", MessageBoxPopupDialogLoader::loader(),
                       "MessageBoxPopupDialog.ccbi");
@@ -113,6 +116,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
                       "TableViewCellSettingsCheckbox.ccbi");
     addNodeRegistrant("SettingsCellOpenScreen", SettingsCellOpenScreenLoader::loader(),
                       "TableViewCellSettingsOpenScreen.ccbi");
+    addNodeRegistrant("ChatPopupCell", ChatPopupCellLoader::loader(), "TableViewCellChatMessage.ccbi");
     addNodeRegistrant("SettingsCellOpenSystemWebBrowser", SettingsCellOpenSystemWebBrowserLoader::loader(),
                       "TableViewCellSettingsOpenSystemWebBrowser.ccbi");
     addNodeRegistrant("TableViewCellRemoveItem", TableViewCellRemoveItemLoader::loader(),

@@ -201,4 +201,29 @@ TEST_F(Tables, BouncingContentSpringsBackAfterRelease) {
     EXPECT_FALSE(view->isDragging());
 }
 
+TEST_F(Tables, BottomAnchoredShortContentSitsAtTheBottomAfterEveryRelocation) {
+    for (bool anchored : {false, true}) {
+        SCOPED_TRACE(anchored ? "anchored" : "default");
+        ScrollView* view = ScrollView::create(Size(100.f, 100.f));
+        view->setDirection(ScrollView::Direction::Vertical);
+        view->setBottomAnchored(anchored);
+        scene->addChild(view);
+        // Two rows' worth of content in a view of 100: the in-range offset is positive.
+        view->setContentSize(Size(100.f, 40.f));
+        const float rest = anchored ? 0.f : 60.f;
+        EXPECT_EQ(view->getContentOffset(), Point(0.f, rest));
+        auto* touches = TouchDispatcher::getInstance();
+        touches->injectTouchBegan(1, {50.f, 50.f});
+        touches->injectTouchMoved(1, {50.f, 90.f});
+        touches->injectTouchEnded(1, {50.f, 90.f});
+        frames(15);
+        EXPECT_EQ(view->getContentOffset(), Point(0.f, rest));
+        // Long content keeps its ordinary range: negative offsets are not touched.
+        view->setContentSize(Size(100.f, 300.f));
+        view->setContentOffset(Point(0.f, -120.f));
+        EXPECT_EQ(view->getContentOffset(), Point(0.f, -120.f));
+        view->removeFromParentAndCleanup(true);
+    }
+}
+
 }  // namespace

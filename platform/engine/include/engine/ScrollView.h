@@ -52,6 +52,10 @@ class ScrollView : public Layer {
     bool isBounceable() const { return m_bounceable; }
     void setClippingToBounds(bool clipping) { m_clippingToBounds = clipping; }
     bool isClippingToBounds() const { return m_clippingToBounds; }
+    /// While on, putting the content back in range turns a positive vertical offset into 0, so
+    /// content shorter than the view sits at its bottom instead of its top. Off by default.
+    void setBottomAnchored(bool anchored) { m_bottomAnchored = anchored; }
+    bool isBottomAnchored() const { return m_bottomAnchored; }
     void setZoomScale(float scale);
     float getZoomScale() const;
     bool isDragging() const { return m_dragging; }
@@ -94,6 +98,7 @@ class ScrollView : public Layer {
     Direction m_direction = Direction::Both;
     bool m_bounceable = true;
     bool m_clippingToBounds = true;
+    bool m_bottomAnchored = false;
     bool m_dragging = false;
     bool m_touchMoved = false;
     Touch* m_touch = nullptr;  // the one touch being followed

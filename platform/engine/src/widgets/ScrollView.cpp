@@ -143,6 +143,7 @@ void ScrollView::relocateContainer(bool animated) {
     Point fixed = clampToRange(o);
     if (m_direction == Direction::Horizontal) fixed.y = o.y;
     if (m_direction == Direction::Vertical) fixed.x = o.x;
+    if (m_bottomAnchored && fixed.y > 0.f) fixed.y = 0.f;
     if (fixed == o) return;
     setContentOffset(fixed, animated);
 }
