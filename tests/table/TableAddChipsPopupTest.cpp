@@ -4,7 +4,7 @@
 #include "engine/LabelTTF.h"
 #include "table/TableAddChipsPopup.h"
 
-namespace tabletest {
+namespace tablepopupstest {
 namespace {
 
 class AddChipsPopupTest : public TableTest {
@@ -158,4 +158,4 @@ TEST_F(AddChipsPopupTest, TheCloseControlAndTheBackKeyCloseThroughTheTableScreen
 }
 
 }  // namespace
-}  // namespace tabletest
+}  // namespace tablepopupstest

@@ -8,7 +8,7 @@
 #include "table/TableBuyInPopup.h"
 #include "table/TableBuyInPopupDelegate.h"
 
-namespace tabletest {
+namespace tablepopupstest {
 namespace {
 
 class StakePopupTest : public TableTest {
@@ -255,4 +255,4 @@ TEST_F(StakePopupTest, ReEnteringTheStageClearsTheListAndListReady) {
 }
 
 }  // namespace
-}  // namespace tabletest
+}  // namespace tablepopupstest

@@ -13,7 +13,7 @@
 #include "table/TableScreenSteps.h"
 #include "table/TextArgument.h"
 
-namespace tabletest {
+namespace tablepopupstest {
 namespace {
 
 class BannerTest : public TableTest {
@@ -177,4 +177,4 @@ TEST_F(BannerTest, ARewardIsReportedAndRefreshesTheSessionWithoutShowingAnything
 }
 
 }  // namespace
-}  // namespace tabletest
+}  // namespace tablepopupstest

@@ -2,7 +2,7 @@
 #include "engine/ControlButton.h"
 #include "table/TablePauseMenu.h"
 
-namespace tabletest {
+namespace tablepopupstest {
 namespace {
 
 class PauseMenuTest : public TableTest {
@@ -98,4 +98,4 @@ TEST_F(PauseMenuTest, TheHandRankingsWithoutTheirFileOnlyCloseTheMenu) {
 }
 
 }  // namespace
-}  // namespace tabletest
+}  // namespace tablepopupstest

@@ -8,7 +8,7 @@
 #include "table/TableScreenTransition.h"
 #include "table/TableScreenTransitionRandomAffordable.h"
 
-namespace tabletest {
+namespace tablepopupstest {
 namespace {
 
 class RecordingDelegate : public TableScreenTransitionDelegate {
@@ -207,4 +207,4 @@ TEST_F(ScreenBaseEntryTest, GoingToATourneyReplacesTheSceneWithoutATransitionAnd
 }
 
 }  // namespace
-}  // namespace tabletest
+}  // namespace tablepopupstest

@@ -32,7 +32,7 @@
 #include "screens/ZelvaroLoaders.h"
 #include "table/TablePopupHost.h"
 
-namespace tabletest {
+namespace tablepopupstest {
 
 /// What the fixture table screens were asked, in order, across all of them.
 inline std::vector<std::string>& screenLog() {
@@ -40,7 +40,7 @@ inline std::vector<std::string>& screenLog() {
     return log;
 }
 
-/// The table screen as the popups and transitions see it: "Table.ccbi" of tests/fixtures/table.
+/// The table screen as the popups and transitions see it: "Table.ccbi" of tests/fixtures/tablepopups.
 /// It records what is asked of it and closes the add-chips popup as the real screen does.
 class FixtureTableScreen : public ZelvaroScreen,
                            public TableScreenInterface,
@@ -204,7 +204,7 @@ class TableTest : public zelvaro::test::ScreenTest {
         ScreenTest::SetUp();
         const char* source = std::getenv("ZELVARO_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
-        engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/table/", true);
+        engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/tablepopups/", true);
         engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/screens/");
         engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("FixtureTableScreen",
                                                                      FixtureTableScreenLoader::loader());
@@ -261,4 +261,4 @@ class TableTest : public zelvaro::test::ScreenTest {
     }
 };
 
-}  // namespace tabletest
+}  // namespace tablepopupstest

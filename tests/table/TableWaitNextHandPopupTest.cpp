@@ -3,7 +3,7 @@
 #include "table/TableWaitNextHandPopup.h"
 #include "table/TextArgument.h"
 
-namespace tabletest {
+namespace tablepopupstest {
 namespace {
 
 class WaitPopupTest : public TableTest {
@@ -68,4 +68,4 @@ TEST_F(WaitPopupTest, AnyTouchClosesItWithoutReachingTheTable) {
 }
 
 }  // namespace
-}  // namespace tabletest
+}  // namespace tablepopupstest

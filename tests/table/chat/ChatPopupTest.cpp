@@ -14,7 +14,7 @@
 #include "table/ChatPopup.h"
 #include "table/DynamicTableDataSourceChatPopup.h"
 
-namespace tabletest {
+namespace tablepopupstest {
 namespace {
 
 using standin::JvmTestHost;
@@ -187,4 +187,4 @@ TEST_F(ChatPopupTest, ATapOnAQuickChatPhrasePutsItIntoTheInputAndADragDoesNot) {
 }
 
 }  // namespace
-}  // namespace tabletest
+}  // namespace tablepopupstest
