@@ -47,6 +47,7 @@
 #include "table/TableBuyInPopup.h"
 #include "table/TableMessageScreen.h"
 #include "table/TablePauseMenu.h"
+#include "table/TablePlayerProfilePopup.h"
 #include "table/TableScreen.h"
 #include "table/TableWaitNextHandPopup.h"
 #include "utils/GameUtils.h"
@@ -60,6 +61,8 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
                       "PlayerInviteFriendsPopup.ccbi");
     addNodeRegistrant("NotEnoughChipsGoldPopup", NotEnoughChipsGoldPopupLoader::loader(),
                       "NotEnoughChipsGoldPopup.ccbi");
+    addNodeRegistrant("TablePlayerProfilePopup", TablePlayerProfilePopupLoader::loader(),
+                      "TablePlayerProfilePopup.ccbi");
     addNodeRegistrant("TableAddChipsPopup", TableAddChipsPopupLoader::loader(), "TableAddChipsPopup.ccbi");
     addNodeRegistrant("ChangePasswordPopup", ChangePasswordPopupLoader::loader(), "ChangePasswordPopup.ccbi");
     addNodeRegistrant("NoConnectionPopup", NoConnectionPopupLoader::loader(), "NoConnectionPopup.ccbi");
