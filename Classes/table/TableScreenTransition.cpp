@@ -14,22 +14,28 @@ TableScreenTransition* TableScreenTransition::create(float duration, unsigned ga
                                                      TableScreenTransitionDelegate* delegate) {
     engine::Node* screen = readTableScreen();
     if (screen == nullptr) return nullptr;
-    auto transition = engine::RefPtr<TableScreenTransition>::adopt(new TableScreenTransition());
-    if (!transition->initWithTableScreen(duration, screen, gameId, delegate)) return nullptr;
+    auto* transition = new TableScreenTransition();
+    if (!transition->initWithTableScreen(duration, screen, gameId, delegate)) {
+        transition->release();
+        return nullptr;
+    }
     transition->autorelease();
     transition->retain();
     transition->fetchTableList();
-    return transition.get();
+    return transition;
 }
 
 TableScreenTransition* TableScreenTransition::create(float duration, engine::Node* tableScreen,
                                                      TableScreenTransitionDelegate* delegate) {
     if (tableScreen == nullptr) return nullptr;
-    auto transition = engine::RefPtr<TableScreenTransition>::adopt(new TableScreenTransition());
-    if (!transition->initWithTableScreen(duration, tableScreen, 0, delegate)) return nullptr;
+    auto* transition = new TableScreenTransition();
+    if (!transition->initWithTableScreen(duration, tableScreen, 0, delegate)) {
+        transition->release();
+        return nullptr;
+    }
     transition->autorelease();
     transition->retain();
-    return transition.get();
+    return transition;
 }
 
 TableScreenTransition::~TableScreenTransition() {

@@ -14,13 +14,15 @@ TableScreenTransitionRandomAffordable* TableScreenTransitionRandomAffordable::cr
     float duration, TableScreenTransitionDelegate* delegate) {
     engine::Node* screen = readTableScreen();
     if (screen == nullptr) return nullptr;
-    auto transition = engine::RefPtr<TableScreenTransitionRandomAffordable>::adopt(
-        new TableScreenTransitionRandomAffordable());
-    if (!transition->initWithTableScreen(duration, screen, 0, delegate)) return nullptr;
+    auto* transition = new TableScreenTransitionRandomAffordable();
+    if (!transition->initWithTableScreen(duration, screen, 0, delegate)) {
+        transition->release();
+        return nullptr;
+    }
     transition->autorelease();
     transition->retain();
     transition->fetchTableList();
-    return transition.get();
+    return transition;
 }
 
 void TableScreenTransitionRandomAffordable::fetchTableList() {

@@ -66,6 +66,8 @@ TEST_F(TransitionTest, TheListDecidesTheTableOrTheFailureText) {
             c.gameId != 0 ? TableScreenTransition::create(0.5f, c.gameId, &delegate)
                           : TableScreenTransitionRandomAffordable::createRandomAffordable(0.5f, &delegate);
         ASSERT_NE(transition, nullptr);
+        // The reply comes frames later: the caller's reference keeps the transition.
+        frames(2);
         deliver(tableList(c.rows));
         ASSERT_EQ(delegate.calls, std::vector<std::string>{c.outcome});
         EXPECT_EQ(delegate.told, transition);
