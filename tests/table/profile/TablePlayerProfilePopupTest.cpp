@@ -4,7 +4,10 @@
 #include "FrameLoop.h"
 #include "WebApiFixture.h"
 #include "controls/QelCCControlSlider.h"
+#include "engine/AutoreleasePool.h"
+#include "engine/Director.h"
 #include "engine/LabelTTF.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "popups/MessageBoxPopup.h"
 #include "records/RestUser.h"
@@ -37,8 +40,12 @@ class ProfilePopupTest : public TableTest {
         ASSERT_NE(table, nullptr);
     }
     void TearDown() override {
-        // Every reply is in before the server goes.
-        zelvaro::test::runFramesUntil([] { return false; }, 300ms);
+        // The popup goes first, so it asks for nothing more; then every request it queued is
+        // answered before the server goes and the client's address is put back.
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        frames(2);
+        engine::AutoreleasePool::shared().drain();
+        zelvaro::test::runFramesUntil([] { return false; }, 500ms);
         api.stop();
         SessionValues::sharedSessionValues()->isGuest = false;
         SessionValues::sharedSessionValues()->sessionKey.clear();
@@ -149,7 +156,9 @@ TEST_F(ProfilePopupTest, ForeignRepliesAreIgnoredAndFailedOnesAskedAgainASecondL
 
 TEST_F(ProfilePopupTest, AGuestCannotGiftOrBefriendButReportAbuseStillBumps) {
     SessionValues::sharedSessionValues()->isGuest = true;
-    TablePlayerProfilePopup* popup = openFor(1002, "Bob");
+    SessionValues::sharedSessionValues()->userId = 1002;
+    SessionValues::sharedSessionValues()->sessionKey = "session-1002";
+    TablePlayerProfilePopup* popup = openFor(1001, "Alice");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(findMember(popup, "sprite_giftChips")->getOpacity(), 128);
     EXPECT_EQ(findMember(popup, "sprite_addFriends")->getOpacity(), 128);
