@@ -7,6 +7,7 @@
 #include "gameserver/GameServerFixture.h"
 #include "net/TCPCommunication.h"
 #include "net/TCPConnectionHandler.h"
+#include "table/TableAddChipsPopup.h"
 #include "table/TableScreenTransition.h"
 #include "table/TableScreenTransitionRandomAffordable.h"
 
@@ -101,6 +102,42 @@ TEST_F(TransitionLinkTest, ATableIsEnteredByIdAndAtRandomFromTheServersList) {
     EXPECT_EQ(told.calls, std::vector<std::string>{"success:42"});
     EXPECT_EQ(SessionValues::sharedSessionValues()->currentTableId, 42u);
     EXPECT_EQ(Table::sharedTable()->bettingStructure.minBuyIn, 100u);
+}
+
+TEST_F(TransitionLinkTest, TheAddChipsPopupSendsABuyInARebuyOrATourneyRebuyOnTheWire) {
+    FixtureTableScreen* screen = showTable();
+    ASSERT_NE(screen, nullptr);
+    Table::sharedTable()->bettingStructure.minBuyIn = 1000;
+    Table::sharedTable()->bettingStructure.maxBuyIn = 5000;
+    SessionValues::sharedSessionValues()->chips = 20000;
+    BasePlayer* user = Table::sharedTable()->getPlayerAtSeat(2);
+    user->setSerial(700);
+    const struct {
+        bool tourney;
+        bool boughtIn;
+        int type;
+    } cases[] = {{false, false, packetType::BuyIn},
+                 {false, true, packetType::Rebuy},
+                 {true, true, packetType::TourneyRebuy}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Table::sharedTable()->tourneySettings.isTourney = c.tourney;
+        user->boughtIn = c.boughtIn;
+        auto* popup = dynamic_cast<TableAddChipsPopup*>(screen->addNodeFromCCBI("TableAddChipsPopup.ccbi"));
+        ASSERT_NE(popup, nullptr);
+        tap(findMember(popup, "ccb_button_addChips"));
+        const std::string sent = expectNext(c.type);
+        if (!c.tourney) {
+            // Serial, table, then the amount at the slider's middle: 3000, big-endian.
+            ASSERT_GE(sent.size(), 15u);
+            const auto byte = [&sent](std::size_t i) {
+                return static_cast<unsigned>(static_cast<unsigned char>(sent[i]));
+            };
+            const unsigned amount = (byte(11) << 24) | (byte(12) << 16) | (byte(13) << 8) | byte(14);
+            EXPECT_EQ(amount, 3000u);
+        }
+        runFor(0.3f);
+    }
 }
 
 }  // namespace
