@@ -65,6 +65,12 @@ class FixtureTableScreen : public ZelvaroScreen,
     void setPotVisibility(bool) override {}
     engine::Node* getSprite_rebuy() override { return m_rebuy; }
     GameEventHandler* createTableButtonsStateEventHandler() override { return nullptr; }
+    TableScreenAnimationManagerInterface* createAnimationManager() override { return nullptr; }
+    void setDynamicText(const std::string&) override {}
+    void updatePot() override {}
+    void resetSidePots() override {}
+    void cancelRaiseSlider() override {}
+    void fadeOutCards() override {}
 
     void shutdownTable() override { screenLog().push_back("shutdownTable"); }
     void closeTableAddChipsPopup(engine::Node* popup) override {
@@ -204,7 +210,8 @@ class TableTest : public zelvaro::test::ScreenTest {
         ScreenTest::SetUp();
         const char* source = std::getenv("ZELVARO_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
-        engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/tablepopups/", true);
+        engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/tablepopups/",
+                                                       true);
         engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/screens/");
         engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("FixtureTableScreen",
                                                                      FixtureTableScreenLoader::loader());
