@@ -188,8 +188,8 @@ TEST_F(ProfilePopupTest, SendingChipsThroughTheStakePopupLocksUntilTheReplyThenC
     stake->getSlider()->setValue(0.25f);
     ASSERT_EQ(stake->getSendChipsAmount(), 2500);
     tap(findMember(stake, "sprite_play_now"));
-    runFor(0.3f);
-    EXPECT_TRUE(popup->isScreenLocked());
+    // Locked from the frame the request goes out until its reply.
+    EXPECT_TRUE(framesUntil([&] { return popup->isScreenLocked(); }, 30));
     ASSERT_TRUE(zelvaro::test::runFramesUntil([&] { return !popup->isScreenLocked(); }, 10s));
     const auto sent = requestsTo("user/sendChips");
     ASSERT_EQ(sent.size(), 1u);
