@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NullTableScreenNodes.h"
 #include "RecordingAnimationManager.h"
 #include "RecordingGameEventHandler.h"
 
@@ -136,7 +137,7 @@ class RecordingSeatVisual : public PlayerVisualWrapperInterface {
 /// action-buttons listener ("buttons") and a recording animation manager ("anim"). Everything goes
 /// to `log` in call order. The screen interface is a virtual base, as on the screen base, so that a
 /// test's table screen can be both (it then takes the screen base's side of that interface).
-class FakeTableScreen : public virtual ZelvaroScreenInterface, public TableScreenInterface {
+class FakeTableScreen : public virtual ZelvaroScreenInterface, public NullTableScreenNodes {
   public:
     FakeTableScreen() {
         for (int key = 0; key < 9; ++key) {
@@ -181,40 +182,6 @@ class FakeTableScreen : public virtual ZelvaroScreenInterface, public TableScree
         return key < 9 ? m_visuals.at(key) : nullptr;
     }
 
-    // The rest of the seam: no nodes, nothing recorded.
-    void setNextSidePotValue(std::uint64_t) override {}
-    TableButton* getTableButton(int) const override { return nullptr; }
-    void setTableButtonVisualState(int, int) override {}
-    bool getTableAutoButtonChecked(int) const override { return false; }
-    void requestDisableTableButtons() override {}
-    engine::Sprite* getSpriteDealerButton() const override { return nullptr; }
-    engine::LabelTTF* getLabel_pot() const override { return nullptr; }
-    void setLabel_pot(engine::LabelTTF*) override {}
-    engine::LabelTTF* getLabel_side_pot_one() const override { return nullptr; }
-    void setLabel_side_pot_one(engine::LabelTTF*) override {}
-    engine::LabelTTF* getLabel_side_pot_two() const override { return nullptr; }
-    void setLabel_side_pot_two(engine::LabelTTF*) override {}
-    engine::Sprite* getSprite_side_pot_one() const override { return nullptr; }
-    void setSprite_side_pot_one(engine::Sprite*) override {}
-    engine::Sprite* getSprite_side_pot_two() const override { return nullptr; }
-    void setSprite_side_pot_two(engine::Sprite*) override {}
-    engine::Sprite* getSprite_commuity_card_1() const override { return nullptr; }
-    engine::Sprite* getSprite_commuity_card_2() const override { return nullptr; }
-    engine::Sprite* getSprite_commuity_card_3() const override { return nullptr; }
-    engine::Sprite* getSprite_commuity_card_4() const override { return nullptr; }
-    engine::Sprite* getSprite_commuity_card_5() const override { return nullptr; }
-    FlipCard* getFlipCardCommunity1() const override { return nullptr; }
-    void setFlipCardCommunity1(FlipCard*) override {}
-    FlipCard* getFlipCardCommunity2() const override { return nullptr; }
-    void setFlipCardCommunity2(FlipCard*) override {}
-    FlipCard* getFlipCardCommunity3() const override { return nullptr; }
-    void setFlipCardCommunity3(FlipCard*) override {}
-    FlipCard* getFlipCardCommunity4() const override { return nullptr; }
-    void setFlipCardCommunity4(FlipCard*) override {}
-    FlipCard* getFlipCardCommunity5() const override { return nullptr; }
-    void setFlipCardCommunity5(FlipCard*) override {}
-    engine::Layer* getChatLayer() const override { return nullptr; }
-    engine::Layer* getAnimationLayer() const override { return nullptr; }
 
     /// Starts faded; 67 makes it opaque.
     engine::RefPtr<engine::Node> rebuySprite = ownNode();

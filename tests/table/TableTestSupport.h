@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "NullTableScreenNodes.h"
 #include "ScreenTest.h"
 #include "engine/FileUtils.h"
 #include "engine/MemberVariableAssigner.h"
@@ -43,7 +44,7 @@ inline std::vector<std::string>& screenLog() {
 /// The table screen as the popups and transitions see it: "Table.ccbi" of tests/fixtures/tablepopups.
 /// It records what is asked of it and closes the add-chips popup as the real screen does.
 class FixtureTableScreen : public ZelvaroScreen,
-                           public TableScreenInterface,
+                           public zelvaro::test::NullTableScreenNodes,
                            public TablePopupHost,
                            public engine::MemberVariableAssigner {
   public:
@@ -53,6 +54,7 @@ class FixtureTableScreen : public ZelvaroScreen,
     const std::map<int, PlayerVisualWrapperInterface*>& getPlayerVisuals() const override {
         return m_visuals;
     }
+    PlayerVisualWrapperInterface* getPlayerAtSeat(std::uint8_t) const override { return nullptr; }
     void setBetsTotal(std::uint64_t) override {}
     engine::Node* getScreenNode() override { return this; }
     void setChatEnabled(bool) override {}
