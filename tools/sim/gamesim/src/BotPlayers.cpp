@@ -51,7 +51,7 @@ void BotPlayers::betweenHands(TableDealer& table, std::chrono::milliseconds now)
     if (bots >= m_config.seatsWanted || !arrive) return;
     const TableConfig& config = table.config();
     for (int i = 0; i < 9; ++i) {
-        if (table.seat(i).serial != 0) continue;
+        if (table.seat(i).serial != 0 || table.reservedBy(i) != 0) continue;
         const std::uint32_t serial = m_nextSerial++;
         const std::uint32_t span = config.stakes.maxBuyIn - config.stakes.minBuyIn + 1;
         if (table.sit(i, serial, nameOf(serial), config.stakes.minBuyIn + m_random.below(span)).empty()) m_bots.insert(serial);

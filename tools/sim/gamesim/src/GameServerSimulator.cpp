@@ -11,6 +11,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
+#include "PacketFrames.h"
 #include "loopback/LoopbackListener.h"
 #include "net/Packet.h"
 #include "net/PacketCodec.h"
@@ -24,30 +25,9 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr std::size_t kGreetingSize = 12;
-
-/// A packet of type T from the app's factory, with its members read from `payload`.
-template <packetType::type T>
-engine::RefPtr<PacketOf<T>> makePacket(const std::string& payload = {}) {
-    auto base = engine::RefPtr<TCPBasePacket>::adopt(
-        TCPPacketFactory::sharedTCPPacketFactory()->createPacketOfTypeWithMessage(
-            T, payload.data(), static_cast<unsigned>(payload.size())));
-    return engine::RefPtr<PacketOf<T>>(dynamic_cast<PacketOf<T>*>(base.get()));
-}
-
-/// The frame of a packet of type T whose members `fill` sets; empty when the packet cannot be built.
-template <packetType::type T, class Fill>
-std::string frameOf(Fill fill) {
-    auto packet = makePacket<T>();
-    if (!packet) return {};
-    fill(*packet);
-    if (!packet->createMessageFromStruct()) return {};
-    return std::string(packet->getRawBytes(), packet->getLength());
-}
-
-template <packetType::type T>
-std::string emptyFrame() {
-    return frameOf<T>([](PacketOf<T>&) {});
-}
+using frames::emptyFrame;
+using frames::frameOf;
+using frames::makePacket;
 
 }  // namespace
 
@@ -71,6 +51,36 @@ const char* kindName(SimEvent::Kind kind) {
             return "PingAnswered";
         case SimEvent::Kind::FrameReceived:
             return "FrameReceived";
+        case SimEvent::Kind::TablesListed:
+            return "TablesListed";
+        case SimEvent::Kind::TableJoined:
+            return "TableJoined";
+        case SimEvent::Kind::SeatTaken:
+            return "SeatTaken";
+        case SimEvent::Kind::BoughtIn:
+            return "BoughtIn";
+        case SimEvent::Kind::SatDown:
+            return "SatDown";
+        case SimEvent::Kind::Acted:
+            return "Acted";
+        case SimEvent::Kind::Left:
+            return "Left";
+        case SimEvent::Kind::TableQuit:
+            return "TableQuit";
+        case SimEvent::Kind::QuitRepeated:
+            return "QuitRepeated";
+        case SimEvent::Kind::RepeatIgnored:
+            return "RepeatIgnored";
+        case SimEvent::Kind::Refused:
+            return "Refused";
+        case SimEvent::Kind::ClientFault:
+            return "ClientFault";
+        case SimEvent::Kind::HandStarted:
+            return "HandStarted";
+        case SimEvent::Kind::HandEnded:
+            return "HandEnded";
+        case SimEvent::Kind::DealerFault:
+            return "DealerFault";
         case SimEvent::Kind::ProtocolError:
             return "ProtocolError";
         case SimEvent::Kind::TimedOut:
@@ -109,6 +119,8 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
         boost::system::error_code ignored;
         m_socket.shutdown(tcp::socket::shutdown_both, ignored);
         m_socket.close(ignored);
+        if (m_seating == Seating::Arrived)
+            if (SimTable* t = table()) t->dealer().release(m_seat);
         event(SimEvent::Kind::Closed);
         m_owner.forget(this);
     }
@@ -173,7 +185,52 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
         expectWithin("the auth key");
     }
 
+  public:
+    /// Tells the connection what happened at its table (sent with `flush`) and follows the hand.
+    void tell(const DealerEvent& e, const TableDealer& table) {
+        m_pending += TableFrames::forEvent(e, table, m_serial);
+        const bool own = e.serial == m_serial && m_serial != 0;
+        switch (e.kind) {
+            case DealerEvent::Kind::HandStarted:
+                m_expectProcessing = true;
+                m_onTurn = false;
+                break;
+            case DealerEvent::Kind::TurnStarted:
+                m_onTurn = own;
+                break;
+            case DealerEvent::Kind::Action:
+            case DealerEvent::Kind::TimedOut:
+                if (own) m_onTurn = false;
+                break;
+            case DealerEvent::Kind::Left:
+                if (own) leftSeat();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void queue(const std::string& frames) { m_pending += frames; }
+
+    void flush() {
+        if (!m_pending.empty()) send(std::exchange(m_pending, {}));
+    }
+
+    std::uint32_t tableId() const { return m_tableId; }
+
+  private:
+
     void onFrame(unsigned char type, const std::string& payload) {
+        if (m_state == State::Authenticated && type != packetType::Ping) {
+            std::string& last = m_owner.m_lastFrame[m_serial];
+            m_maybeRepeat = m_firstAfterAuth && last == std::string(1, static_cast<char>(type)) + payload;
+            m_firstAfterAuth = false;
+            last = std::string(1, static_cast<char>(type)) + payload;
+        }
+        if (m_state == State::Authenticated && onTableFrame(type, payload)) {
+            flush();
+            return;
+        }
         switch (type) {
             case packetType::Auth:
                 return onAuth(payload);
@@ -209,6 +266,7 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
             return;
         }
         m_state = State::Authenticated;
+        m_firstAfterAuth = true;
         event(SimEvent::Kind::AuthAccepted);
         send(emptyFrame<packetType::AuthOK>());
         schedulePing();
@@ -229,6 +287,266 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
             p.template get<0>() = serial;
             p.template setText<1>(role);
         }));
+    }
+
+    enum class Seating { None, Arrived, BoughtIn, AutoBlind, Seated };
+
+    void tableEvent(SimEvent::Kind kind, int count = 0, std::string text = {}) {
+        m_owner.record({kind, m_id, m_serial, count, std::move(text), m_tableId});
+    }
+
+    /// A broken rule of the client: recorded and answered with an error, as a server would. A frame
+    /// resent right after re-authentication is the client's repeat, not a fault.
+    void fault(int type, const std::string& why) {
+        if (m_maybeRepeat) {
+            tableEvent(SimEvent::Kind::RepeatIgnored, type, why);
+            return;
+        }
+        tableEvent(SimEvent::Kind::ClientFault, type, "packet " + std::to_string(type) + ": " + why);
+        queue(TableFrames::error(m_serial, m_tableId, why, 1, type));
+    }
+
+    /// A correct request the server cannot grant.
+    void refuse(int type, const std::string& why) {
+        tableEvent(SimEvent::Kind::Refused, type, why);
+        queue(TableFrames::error(m_serial, m_tableId, why, 2, type));
+    }
+
+    bool ownSerial(std::uint32_t serial, int type) {
+        if (serial == m_serial) return true;
+        fault(type, "serial " + std::to_string(serial) + " is not the connection's");
+        return false;
+    }
+
+    /// The packet names the joined table and comes from the connection's player.
+    bool atTable(std::uint32_t serial, std::uint32_t tableId, int type) {
+        if (!ownSerial(serial, type)) return false;
+        if (m_tableId != 0 && tableId == m_tableId) return true;
+        fault(type, m_tableId == 0 ? "no table joined" : "table " + std::to_string(tableId) + " is not the joined one");
+        return false;
+    }
+
+    SimTable* table() { return m_owner.tableById(m_tableId); }
+
+    template <packetType::type T>
+    engine::RefPtr<PacketOf<T>> read(const std::string& payload) {
+        return makePacket<T>(payload);
+    }
+
+    /// The table packets; false for the others.
+    bool onTableFrame(unsigned char type, const std::string& payload) {
+        switch (type) {
+            case packetType::TableSelect: return onTableSelect(), true;
+            case packetType::TourneySelect: return queue(TableFrames::tourneyList(m_owner.m_options.tourneys)), true;
+            case packetType::TourneyRegister: return onTourney<packetType::TourneyRegister>(payload), true;
+            case packetType::TourneyUnregister: return onTourney<packetType::TourneyUnregister>(payload), true;
+            case packetType::TableJoin: return onJoin(payload), true;
+            case packetType::Seat: return onSeat(payload), true;
+            case packetType::BuyIn: return onBuyIn(payload), true;
+            case packetType::AutoBlindAnte: return onAutoBlind<packetType::AutoBlindAnte>(payload), true;
+            case packetType::NoAutoBlindAnte: return onAutoBlind<packetType::NoAutoBlindAnte>(payload), true;
+            case packetType::Sit: return onSit(payload), true;
+            case packetType::SitOut: return onSitOut(payload), true;
+            case packetType::ProcessingHand: return onProcessing(payload), true;
+            case packetType::Fold: return onAction<packetType::Fold>(payload, ActionKind::Fold), true;
+            case packetType::Check: return onAction<packetType::Check>(payload, ActionKind::Check), true;
+            case packetType::Call: return onAction<packetType::Call>(payload, ActionKind::Call), true;
+            case packetType::Raise: return onAction<packetType::Raise>(payload, ActionKind::Raise), true;
+            case packetType::PlayerLeave: return onLeave(payload), true;
+            case packetType::TableQuit: return onQuit(payload), true;
+            case packetType::Rebuy: return onRebuy(payload), true;
+            default: return false;
+        }
+    }
+
+    void onTableSelect() {
+        std::vector<const TableDealer*> dealers;
+        for (const auto& t : m_owner.m_tables) dealers.push_back(&t->dealer());
+        queue(TableFrames::tableList(dealers));
+        tableEvent(SimEvent::Kind::TablesListed, static_cast<int>(dealers.size()));
+    }
+
+    template <packetType::type T>
+    void onTourney(const std::string& payload) {
+        auto p = read<T>(payload);
+        if (!p || !ownSerial(p->template get<0>(), T)) return;
+        const std::uint32_t id = p->template get<1>();
+        const auto& tourneys = m_owner.m_options.tourneys;
+        if (std::none_of(tourneys.begin(), tourneys.end(), [id](const TourneyConfig& t) { return t.id == id; }))
+            return refuse(T, "no such tourney");
+        queue(TableFrames::serialAndTable(T, m_serial, id));
+    }
+
+    void onJoin(const std::string& payload) {
+        auto p = read<packetType::TableJoin>(payload);
+        if (!p || !ownSerial(p->get<0>(), packetType::TableJoin)) return;
+        SimTable* t = m_owner.tableById(p->get<1>());
+        if (!t) return fault(packetType::TableJoin, "no table " + std::to_string(p->get<1>()));
+        m_tableId = t->id();
+        const TableDealer& dealer = t->dealer();
+        queue(TableFrames::joining(dealer, m_serial));
+        m_expectProcessing = dealer.handRunning();
+        m_onTurn = false;
+        m_seat = dealer.seatOf(m_serial);
+        m_seating = Seating::None;
+        if (m_seat >= 0) {
+            // Seated still (the connection came back): the client is told it sits with its chips.
+            m_seating = Seating::AutoBlind;
+            queue(TableFrames::serialAndTable(packetType::AutoBlindAnte, m_serial, m_tableId));
+            m_onTurn = dealer.turnSeat() == m_seat;
+        }
+        tableEvent(SimEvent::Kind::TableJoined, static_cast<int>(m_tableId));
+    }
+
+    void onSeat(const std::string& payload) {
+        auto p = read<packetType::Seat>(payload);
+        if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::Seat)) return;
+        if (m_seating != Seating::None) return fault(packetType::Seat, "already seated");
+        TableDealer& dealer = table()->dealer();
+        int seat = p->get<2>();
+        if (seat == 255) {
+            seat = -1;
+            for (int i = 0; i < 9 && seat < 0; ++i)
+                if (dealer.seat(i).serial == 0 && dealer.reservedBy(i) == 0) seat = i;
+            if (seat < 0) return refuse(packetType::Seat, "no free seat");
+        }
+        if (seat > 8) return fault(packetType::Seat, "no seat " + std::to_string(seat));
+        if (!dealer.reserve(seat, m_serial)) return refuse(packetType::Seat, "seat taken");
+        m_seat = seat;
+        m_seating = Seating::Arrived;
+        m_owner.broadcast(m_tableId, TableFrames::arrival(dealer, seat, m_serial, name(), false, false));
+        tableEvent(SimEvent::Kind::SeatTaken, seat);
+    }
+
+    void onBuyIn(const std::string& payload) {
+        auto p = read<packetType::BuyIn>(payload);
+        if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::BuyIn)) return;
+        if (m_seating != Seating::Arrived) return fault(packetType::BuyIn, "buy-in without an arrival to buy in for");
+        const std::uint32_t amount = p->get<2>();
+        const auto& bankroll = m_owner.m_options.bankrollOf;
+        if (bankroll && amount > bankroll(m_serial)) return fault(packetType::BuyIn, "buy-in above the bankroll");
+        SimTable* t = table();
+        const std::string error = t->dealer().sit(m_seat, m_serial, name(), amount, true);
+        if (!error.empty()) return fault(packetType::BuyIn, error);
+        m_seating = Seating::BoughtIn;
+        tableEvent(SimEvent::Kind::BoughtIn, static_cast<int>(amount));
+        m_owner.dispatch(*t, t->takeEvents());
+    }
+
+    template <packetType::type T>
+    void onAutoBlind(const std::string& payload) {
+        auto p = read<T>(payload);
+        if (!p || !atTable(p->template get<0>(), p->template get<1>(), T)) return;
+        if (m_seating != Seating::BoughtIn) return fault(T, "automatic blinds before the buy-in answer");
+        m_seating = Seating::AutoBlind;
+        queue(TableFrames::serialAndTable(T, m_serial, m_tableId));
+    }
+
+    void onSit(const std::string& payload) {
+        auto p = read<packetType::Sit>(payload);
+        if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::Sit)) return;
+        SimTable* t = table();
+        const bool out = m_seat >= 0 && t->dealer().seat(m_seat).sittingOut;
+        if (m_seating != Seating::AutoBlind && !(m_seating == Seating::Seated && out))
+            return fault(packetType::Sit, "sit before the automatic-blind answer and not sitting out");
+        m_seating = Seating::Seated;
+        tableEvent(SimEvent::Kind::SatDown, m_seat);
+        if (!out) return queue(TableFrames::serialAndTable(packetType::Sit, m_serial, m_tableId));
+        t->dealer().sitIn(m_seat);
+        m_owner.dispatch(*t, t->takeEvents());
+    }
+
+    void onSitOut(const std::string& payload) {
+        auto p = read<packetType::SitOut>(payload);
+        if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::SitOut)) return;
+        if (m_seating != Seating::Seated) return fault(packetType::SitOut, "sit out while not seated");
+        SimTable* t = table();
+        t->dealer().sitOut(m_seat);
+        m_owner.dispatch(*t, t->takeEvents());
+    }
+
+    void onProcessing(const std::string& payload) {
+        auto p = read<packetType::ProcessingHand>(payload);
+        if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::ProcessingHand)) return;
+        if (!m_expectProcessing) return fault(packetType::ProcessingHand, "no hand start to answer");
+        m_expectProcessing = false;
+    }
+
+    template <packetType::type T>
+    void onAction(const std::string& payload, ActionKind kind) {
+        auto p = read<T>(payload);
+        if (!p || !atTable(p->template get<0>(), p->template get<1>(), T)) return;
+        SimTable* t = table();
+        if (m_seat < 0 || !m_onTurn || t->dealer().turnSeat() != m_seat) return fault(T, "not on turn");
+        std::uint32_t amount = 0;
+        if constexpr (T == packetType::Raise) amount = p->template get<2>();
+        const std::string error = t->dealer().act(m_seat, kind, amount, m_owner.now());
+        if (!error.empty()) return fault(T, error);
+        m_onTurn = false;
+        tableEvent(SimEvent::Kind::Acted, static_cast<int>(amount), actionName(kind));
+        m_owner.dispatch(*t, t->takeEvents());
+    }
+
+    void onLeave(const std::string& payload) {
+        auto p = read<packetType::PlayerLeave>(payload);
+        if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::PlayerLeave)) return;
+        if (m_seating == Seating::None) return fault(packetType::PlayerLeave, "leave while not seated");
+        standUp();
+    }
+
+    /// Frees the seat: a seated player leaves the dealer's table, a held seat is given back.
+    void standUp() {
+        SimTable* t = table();
+        if (!t || m_seat < 0) return leftSeat();
+        if (t->dealer().seatOf(m_serial) >= 0) {
+            t->dealer().leave(m_seat, m_owner.now());
+            m_owner.dispatch(*t, t->takeEvents());
+        } else {
+            t->dealer().release(m_seat);
+            m_owner.broadcast(m_tableId, frameOf<packetType::PlayerLeave>([&](auto& leave) {
+                leave.template get<0>() = m_serial;
+                leave.template get<1>() = m_tableId;
+                leave.template get<2>() = static_cast<wire::u8>(m_seat);
+            }));
+        }
+        leftSeat();
+    }
+
+    void leftSeat() {
+        if (m_seating != Seating::None) tableEvent(SimEvent::Kind::Left, m_seat);
+        m_seating = Seating::None;
+        m_seat = -1;
+        m_onTurn = false;
+    }
+
+    void onQuit(const std::string& payload) {
+        auto p = read<packetType::TableQuit>(payload);
+        if (!p || !ownSerial(p->get<0>(), packetType::TableQuit)) return;
+        const std::uint32_t id = p->get<1>();
+        if (m_tableId == 0 && id != 0 && id == m_quitTable) return tableEvent(SimEvent::Kind::QuitRepeated, 0);
+        if (!atTable(p->get<0>(), id, packetType::TableQuit)) return;
+        standUp();
+        tableEvent(SimEvent::Kind::TableQuit, static_cast<int>(id));
+        m_quitTable = id;
+        m_tableId = 0;
+        m_expectProcessing = false;
+    }
+
+    void onRebuy(const std::string& payload) {
+        auto p = read<packetType::Rebuy>(payload);
+        if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::Rebuy)) return;
+        if (m_seating != Seating::Seated) return fault(packetType::Rebuy, "rebuy while not seated");
+        const auto& bankroll = m_owner.m_options.bankrollOf;
+        if (bankroll && p->get<2>() > bankroll(m_serial)) return fault(packetType::Rebuy, "rebuy above the bankroll");
+        SimTable* t = table();
+        const std::string error = t->dealer().rebuy(m_seat, p->get<2>());
+        if (!error.empty()) return fault(packetType::Rebuy, error);
+        m_owner.dispatch(*t, t->takeEvents());
+    }
+
+    std::string name() const {
+        const auto& nameOf = m_owner.m_options.nameOf;
+        return nameOf ? nameOf(m_serial) : "Player " + std::to_string(m_serial);
     }
 
     void schedulePing() {
@@ -294,9 +612,21 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
     bool m_closeAfterWrite = false;
     bool m_pingOutstanding = false;
     int m_pingsSent = 0;
+    std::string m_pending;
+    bool m_firstAfterAuth = false;
+    bool m_maybeRepeat = false;
+    std::uint32_t m_tableId = 0;
+    std::uint32_t m_quitTable = 0;
+    int m_seat = -1;
+    Seating m_seating = Seating::None;
+    bool m_expectProcessing = false;
+    bool m_onTurn = false;
 };
 
-GameServerSimulator::GameServerSimulator(Options options) : m_options(std::move(options)) {}
+GameServerSimulator::GameServerSimulator(Options options) : m_options(std::move(options)), m_tick(m_io) {
+    for (const TableConfig& config : m_options.tables)
+        m_tables.push_back(std::make_unique<SimTable>(config, m_options.seed, m_options.bots));
+}
 
 GameServerSimulator::~GameServerSimulator() {
     stop();
@@ -310,7 +640,9 @@ bool GameServerSimulator::start() {
     boost::system::error_code ec;
     m_port = acceptor->local_endpoint(ec).port();
     m_acceptor = std::move(acceptor);
+    m_startedAt = Clock::now();
     doAccept();
+    if (!m_tables.empty()) scheduleTick();
     try {
         m_thread = std::thread([this] { m_io.run(); });
     } catch (const std::system_error& e) {
@@ -328,6 +660,7 @@ void GameServerSimulator::stop() {
     asio::post(m_io, [this] {
         boost::system::error_code ignored;
         if (m_acceptor) m_acceptor->close(ignored);
+        m_tick.cancel();
         const auto sessions = m_sessions;
         for (const auto& s : sessions) s->close();
         m_io.stop();
@@ -379,6 +712,73 @@ void GameServerSimulator::forget(const Session* session) {
     m_sessions.erase(it);
     std::lock_guard lock(m_mutex);
     --m_open;
+}
+
+TableDealer::Millis GameServerSimulator::now() const {
+    return std::chrono::duration_cast<TableDealer::Millis>(Clock::now() - m_startedAt);
+}
+
+void GameServerSimulator::scheduleTick() {
+    m_tick.expires_after(m_options.tick);
+    m_tick.async_wait([this](const boost::system::error_code& error) {
+        if (error) return;
+        for (const auto& table : m_tables) dispatch(*table, table->step(now()));
+        scheduleTick();
+    });
+}
+
+SimTable* GameServerSimulator::tableById(std::uint32_t id) {
+    for (const auto& table : m_tables)
+        if (table->id() == id) return table.get();
+    return nullptr;
+}
+
+void GameServerSimulator::dispatch(SimTable& table, const std::vector<DealerEvent>& events) {
+    if (events.empty()) return;
+    const auto sessions = m_sessions;
+    for (const DealerEvent& e : events) {
+        if (e.kind == DealerEvent::Kind::Fault)
+            record({SimEvent::Kind::DealerFault, 0, 0, 0, e.text, table.id()});
+        else if (e.kind == DealerEvent::Kind::HandStarted)
+            record({SimEvent::Kind::HandStarted, 0, 0, static_cast<int>(e.handId), {}, table.id()});
+        for (const auto& s : sessions)
+            if (s->tableId() == table.id()) s->tell(e, table.dealer());
+        if (e.kind == DealerEvent::Kind::Winners) {
+            std::string winners;
+            for (int seat : e.seats) winners += (winners.empty() ? "" : " ") + std::to_string(table.dealer().seat(seat).serial);
+            record({SimEvent::Kind::HandEnded, 0, 0, static_cast<int>(table.dealer().handId()), winners, table.id()});
+        }
+    }
+    for (const auto& s : sessions) s->flush();
+}
+
+void GameServerSimulator::broadcast(std::uint32_t tableId, const std::string& frames) {
+    const auto sessions = m_sessions;
+    for (const auto& s : sessions)
+        if (s->tableId() == tableId) {
+            s->queue(frames);
+            s->flush();
+        }
+}
+
+bool GameServerSimulator::withTables(const std::function<void(std::vector<SimTable*>&)>& inspect) {
+    if (!m_started) return false;
+    std::promise<void> done;
+    asio::post(m_io, [this, &inspect, &done] {
+        std::vector<SimTable*> tables;
+        for (const auto& t : m_tables) tables.push_back(t.get());
+        inspect(tables);
+        done.set_value();
+    });
+    return done.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
+std::vector<SimEvent> GameServerSimulator::faults() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<SimEvent> out;
+    for (const SimEvent& e : m_events)
+        if (e.kind == SimEvent::Kind::ClientFault || e.kind == SimEvent::Kind::DealerFault) out.push_back(e);
+    return out;
 }
 
 void GameServerSimulator::record(SimEvent event) {

@@ -46,21 +46,38 @@ std::int64_t TableDealer::ledgerActual() const {
     return total;
 }
 
-std::string TableDealer::sit(int index, std::uint32_t serial, const std::string& name, std::uint32_t buyIn) {
+std::string TableDealer::sit(int index, std::uint32_t serial, const std::string& name, std::uint32_t buyIn,
+                             bool sittingOut) {
     if (index < 0 || index > 8) return "no such seat";
     if (serial == 0) return "no player";
     if (at(index).serial != 0) return "seat taken";
+    if (m_reserved[static_cast<std::size_t>(index)] != 0 && m_reserved[static_cast<std::size_t>(index)] != serial)
+        return "seat taken";
     if (seatOf(serial) >= 0) return "already seated";
     if (buyIn < m_config.stakes.minBuyIn || buyIn > m_config.stakes.maxBuyIn) return "buy-in outside the table's limits";
+    m_reserved[static_cast<std::size_t>(index)] = 0;
     Seat& s = at(index);
     s = Seat{};
     s.serial = serial;
     s.name = name;
     s.stack = buyIn;
+    s.sittingOut = sittingOut;
     m_chipsIn += buyIn;
     emit({.kind = DealerEvent::Kind::Arrived, .seat = index, .serial = serial, .amount = buyIn, .stack = buyIn});
     checkLedger("sit");
     return {};
+}
+
+bool TableDealer::reserve(int index, std::uint32_t serial) {
+    if (index < 0 || index > 8 || serial == 0 || at(index).serial != 0) return false;
+    std::uint32_t& holder = m_reserved[static_cast<std::size_t>(index)];
+    if (holder != 0 && holder != serial) return false;
+    holder = serial;
+    return true;
+}
+
+void TableDealer::release(int index) {
+    if (index >= 0 && index <= 8) m_reserved[static_cast<std::size_t>(index)] = 0;
 }
 
 std::string TableDealer::rebuy(int index, std::uint32_t amount) {
@@ -131,7 +148,8 @@ void TableDealer::advance(Millis now) {
     if (handRunning()) {
         if (m_turn >= 0 && now >= m_deadline) {
             const int index = m_turn;
-            emit({.kind = DealerEvent::Kind::TimedOut, .seat = index, .serial = at(index).serial});
+            emit({.kind = DealerEvent::Kind::TimedOut, .seat = index, .serial = at(index).serial,
+                  .stack = at(index).stack, .bet = at(index).bet});
             at(index).folded = true;
             at(index).acted = true;
             sitOut(index);
@@ -194,7 +212,7 @@ void TableDealer::post(int index, std::uint32_t amount, bool big) {
     const std::uint32_t paid = std::min(amount, at(index).stack);  // a short blind goes all in
     putIn(index, paid);
     emit({.kind = DealerEvent::Kind::Blind, .seat = index, .serial = at(index).serial, .amount = paid,
-          .stack = at(index).stack, .big = big});
+          .stack = at(index).stack, .bet = at(index).bet, .big = big});
 }
 
 void TableDealer::putIn(int index, std::uint32_t amount) {
@@ -236,7 +254,7 @@ std::string TableDealer::act(int index, ActionKind action, std::uint32_t amount,
     }
     s.acted = true;
     emit({.kind = DealerEvent::Kind::Action, .seat = index, .serial = s.serial, .amount = amount, .stack = s.stack,
-          .action = action});
+          .bet = s.bet, .action = action});
     checkLedger("action");
     afterAction(index, now);
     return {};
@@ -319,7 +337,7 @@ void TableDealer::returnUncalledBet() {
     s.bet = s.bet > back ? s.bet - back : 0;
     s.stack += back;
     s.allIn = false;
-    emit({.kind = DealerEvent::Kind::BetReturned, .seat = top, .serial = s.serial, .amount = back, .stack = s.stack});
+    emit({.kind = DealerEvent::Kind::BetReturned, .seat = top, .serial = s.serial, .amount = back, .stack = s.stack, .bet = s.bet});
 }
 
 void TableDealer::finishHand() {

@@ -41,6 +41,7 @@ struct DealerEvent {
     std::uint32_t serial = 0;
     std::uint32_t amount = 0;
     std::uint32_t stack = 0;
+    std::uint32_t bet = 0;  ///< with `stack`: the seat's bet in this round afterwards
     std::uint32_t handId = 0;
     int pot = 0;
     int value = 0;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,12 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "gamesim/BotPlayers.h"
+#include "gamesim/SimTable.h"
+#include "gamesim/TableDealer.h"
+#include "gamesim/TableFrames.h"
 
 namespace gamesim {
 
@@ -28,6 +35,21 @@ struct SimEvent {
         PingSent,          ///< ping number `count` went out
         PingAnswered,      ///< the client answered ping number `count`
         FrameReceived,     ///< any other frame, of type `count`
+        TablesListed,      ///< the table list went out (`count` tables)
+        TableJoined,       ///< the client joined `table` and got its state
+        SeatTaken,         ///< the client asked for seat `count` and arrived there, not bought in
+        BoughtIn,          ///< the client bought in for `count` chips
+        SatDown,           ///< the client is seated and plays (`count`: its seat)
+        Acted,             ///< the client acted on turn (`text`: the action, `count`: chips added)
+        Left,              ///< the client left its seat
+        TableQuit,         ///< the client quit `table`
+        QuitRepeated,      ///< the table quit came again for the table just quit (accepted)
+        RepeatIgnored,     ///< a frame resent after re-authentication was taken as the repeat it is
+        Refused,           ///< a correct request the server could not grant (`text`); answered with 53
+        ClientFault,       ///< the client broke a rule (`text` says which); answered with 53
+        HandStarted,       ///< hand `count` started at `table`
+        HandEnded,         ///< hand `count` at `table` ended (`text`: the winners' serials)
+        DealerFault,       ///< the dealer found a fault of its own (`text`), such as a broken ledger
         ProtocolError,     ///< the client broke the protocol (`text` says how); the connection closes
         TimedOut,          ///< an answer did not come in time (`text` says which); the connection closes
         Closed,            ///< the connection ended
@@ -37,6 +59,7 @@ struct SimEvent {
     std::uint32_t serial = 0;
     int count = 0;
     std::string text;
+    std::uint32_t table = 0;
 };
 
 /// Readable name of an event kind ("AuthAccepted").
@@ -77,6 +100,19 @@ class GameServerSimulator {
         std::function<std::uint32_t()> serialForConnection;
         /// Whether the auth key is good for the serial (every key is refused unless set).
         std::function<bool(std::uint32_t serial, const std::string& authKey)> checkAuthKey;
+
+        /// The tables it deals at, each with its bots (none: it runs the session only).
+        std::vector<TableConfig> tables;
+        /// The tourneys it lists and registers for.
+        std::vector<TourneyConfig> tourneys;
+        /// The run's seed: shuffles and bots follow from it and the table id.
+        std::uint64_t seed = 1;
+        BotConfig bots;
+        /// How often the tables move on (bots, time-outs, deals).
+        std::chrono::milliseconds tick{5};
+        /// A client's name and chips, as the web API knows them (unset: "Player <serial>", no limit).
+        std::function<std::string(std::uint32_t serial)> nameOf;
+        std::function<std::uint64_t(std::uint32_t serial)> bankrollOf;
     };
 
     explicit GameServerSimulator(Options options);
@@ -102,6 +138,12 @@ class GameServerSimulator {
     std::vector<SimEvent> events() const;
     /// Events from position `from` on (for readers that keep their place).
     std::vector<SimEvent> eventsSince(std::size_t from) const;
+    /// Runs `inspect` on the simulator's thread with its tables (to read or arrange them); false when
+    /// the simulator does not run.
+    bool withTables(const std::function<void(std::vector<SimTable*>& tables)>& inspect);
+    /// The client faults and dealer faults so far.
+    std::vector<SimEvent> faults() const;
+
     /// Waits for the first event at or after position `from` that matches; nothing on time-out.
     std::optional<SimEvent> waitForEvent(const std::function<bool(const SimEvent&)>& match,
                                          std::chrono::milliseconds timeout, std::size_t from = 0) const;
@@ -113,6 +155,13 @@ class GameServerSimulator {
     void doAccept();
     void record(SimEvent event);
     void forget(const Session* session);
+    void scheduleTick();
+    TableDealer::Millis now() const;
+    SimTable* tableById(std::uint32_t id);
+    /// Tells every connection at the table what happened there, each in one write.
+    void dispatch(SimTable& table, const std::vector<DealerEvent>& events);
+    /// Sends frames to every connection at the table.
+    void broadcast(std::uint32_t tableId, const std::string& frames);
 
     Options m_options;
     boost::asio::io_context m_io;
@@ -125,6 +174,10 @@ class GameServerSimulator {
     // Simulator thread only.
     std::vector<std::shared_ptr<Session>> m_sessions;
     int m_nextConnection = 1;
+    std::vector<std::unique_ptr<SimTable>> m_tables;
+    boost::asio::steady_timer m_tick;
+    Clock::time_point m_startedAt = Clock::now();
+    std::map<std::uint32_t, std::string> m_lastFrame;  ///< per serial, for the resend after re-authentication
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;

@@ -77,8 +77,16 @@ class TableDealer {
     std::uint32_t minimumRaise(int seat) const;
     int occupiedSeats() const;
 
-    /// Seats a player with a buy-in (within the limits). An empty error means it worked.
-    [[nodiscard]] std::string sit(int seat, std::uint32_t serial, const std::string& name, std::uint32_t buyIn);
+    /// Seats a player with a buy-in (within the limits), playing or sitting out until `sitIn`. An empty
+    /// error means it worked.
+    [[nodiscard]] std::string sit(int seat, std::uint32_t serial, const std::string& name, std::uint32_t buyIn,
+                                  bool sittingOut = false);
+    /// Holds an empty seat for a player who asked for it and has not bought in yet: nobody else sits
+    /// there until `release`. False when the seat is taken or held for another.
+    [[nodiscard]] bool reserve(int seat, std::uint32_t serial);
+    void release(int seat);
+    /// Who holds the seat (0: nobody).
+    std::uint32_t reservedBy(int seat) const { return m_reserved[static_cast<std::size_t>(seat)]; }
     /// Adds chips to a seated player's stack between hands (a rebuy).
     [[nodiscard]] std::string rebuy(int seat, std::uint32_t amount);
     /// The player leaves: folds a hand under way, takes the stack, frees the seat.
@@ -128,6 +136,7 @@ class TableDealer {
     TableConfig m_config;
     DeckShuffle m_deck;
     std::array<Seat, 9> m_seats{};
+    std::array<std::uint32_t, 9> m_reserved{};
     Stage m_stage = Stage::Waiting;
     std::uint32_t m_handId = 0;
     int m_dealer = -1;
