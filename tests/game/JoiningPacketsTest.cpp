@@ -464,4 +464,29 @@ TEST_F(PacketHandlerTest, TourneyPacketsFillTheSettings) {
     EXPECT_FALSE(table()->tourneyStarted());
 }
 
+TEST_F(JoiningTest, AGameLogicGoneDuringTheJoinHearsNoMore) {
+    // A table left while joining or buying in: the next table's packets must not reach the old handler.
+    GameLogic* gone = GameLogic::create();
+    gone->retain();
+    gone->setLocalPlayerState(playerState::Joining);
+    gone->rearmEntryAction();
+    gone->update(0.f);
+    gone->setLocalPlayerState(playerState::BuyIn);
+    gone->rearmEntryAction();
+    gone->update(0.f);
+    GameLogicPacketHandler* handler = gone->getPacketHandler();
+    auto* centre = TCPNotificationCenter::sharedNotificationCenter();
+    ASSERT_TRUE(centre->isObserving(handler, TCPNotificationCenter::packetNotificationName(packetType::BatchMode)));
+    gone->removeEventHandler();
+    gone->release();
+    zelvaro::test::runFrame();  // the pool lets it go
+    // Only the address is compared: the handler is gone.
+    for (const auto type : {packetType::BuyInLimits, packetType::BatchMode, packetType::StreamMode,
+                            packetType::BuyIn, packetType::AutoBlindAnte})
+        EXPECT_FALSE(centre->isObserving(handler, TCPNotificationCenter::packetNotificationName(type))) << type;
+    for (const auto type : {packetType::BuyInLimits, packetType::BatchMode, packetType::StreamMode})
+        deliver(joiningPacket(type));
+    deliver(makePacket<packetType::BuyIn>());
+}
+
 }  // namespace
