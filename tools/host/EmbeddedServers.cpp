@@ -9,6 +9,7 @@
 #include <boost/json.hpp>
 
 #include "frame/BuildSettings.h"
+#include "gamesim/BotRoster.h"
 #include "gamesim/GameServerSimulator.h"
 #include "webapisim/WebApiSimulator.h"
 #include "xmpp/ProsodyFixture.h"
@@ -118,6 +119,10 @@ EmbeddedServers::Result EmbeddedServers::start(const std::string& email, const s
 
     gamesim::GameServerSimulator::Options game;
     game.pingInterval = std::chrono::milliseconds(kPingIntervalMs);
+    // Tables whose buy-ins the demo player's chips cover, with bots the web API knows as users.
+    game.tables = gamesim::BotRoster::defaultTables(kPlayerChips);
+    game.nameOf = [name = m_player.name](std::uint32_t) { return name; };
+    game.bankrollOf = [](std::uint32_t) { return static_cast<std::uint64_t>(kPlayerChips); };
     // The serial is the user the web API logged in: the one account that plays here.
     game.serialForConnection = [id = m_player.userId] { return id; };
     game.checkAuthKey = [this](std::uint32_t serial, const std::string& key) {
@@ -209,6 +214,24 @@ void addShopRecords(json::object& fixture, const std::string& player) {
 
 }  // namespace
 
+void EmbeddedServers::addBots(json::object& fixture) const {
+    json::object& users = fixture["users"].as_object();
+    json::object& stats = fixture["stats"].emplace_object();
+    const gamesim::GameServerSimulator::Options& game = m_gameServer->options();
+    for (const gamesim::BotProfile& bot : gamesim::BotRoster::profiles(game.tables, game.bots, game.seed)) {
+        const std::string id = std::to_string(bot.serial);
+        Account account;
+        account.userId = bot.serial;
+        account.name = bot.name;
+        users[id] = userRecord(account, static_cast<int>(bot.chips), true, "DE", static_cast<int>(bot.level), "Bot");
+        stats[id] = {{"user_id", bot.serial},
+                     {"hand_played", bot.handsPlayed},
+                     {"hand_won", bot.handsWon},
+                     {"biggest_pot", bot.chips / 4},
+                     {"highest_money", bot.chips}};
+    }
+}
+
 std::string EmbeddedServers::fixtureJson() const {
     const auto account = [](const Account& a, const char* welcome) {
         return json::object{{"email", a.email},      {"password", a.password},     {"user_id", a.userId},
@@ -231,7 +254,7 @@ std::string EmbeddedServers::fixtureJson() const {
     json::object fixture{
         {"accounts", json::array{account(m_player, "Welcome to the demo table"), account(m_friend, "")}},
         {"users",
-         {{player, userRecord(m_player, 25000, true, "DE", 3, "Regular")},
+         {{player, userRecord(m_player, kPlayerChips, true, "DE", 3, "Regular")},
           {other, userRecord(m_friend, 18000, true, "ES", 5, "Shark")}}},
         {"friends",
          {{player, json::array{{{"name", m_friend.name},
@@ -266,5 +289,6 @@ std::string EmbeddedServers::fixtureJson() const {
          {{"cashgame_server", json::array{server(1)}}, {"tourney_server", json::array{server(2)}}}},
         {"jabber", {{player, chatLogin(m_player)}, {other, chatLogin(m_friend)}}}};
     addShopRecords(fixture, player);
+    addBots(fixture);
     return json::serialize(fixture);
 }

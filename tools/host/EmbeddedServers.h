@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <boost/json/object.hpp>
+
 namespace webapisim {
 class WebApiSimulator;
 }
@@ -64,9 +66,13 @@ class EmbeddedServers {
     static bool prosodyInstalled();
     /// The ping interval of the embedded game server.
     static constexpr int kPingIntervalMs = 500;
+    /// The demo player's chips, above every table's buy-in.
+    static constexpr int kPlayerChips = 25000;
 
   private:
     std::string fixtureJson() const;
+    /// The bots that may sit at the tables, as users with statistics.
+    void addBots(boost::json::object& fixture) const;
     bool checkAuthKey(std::uint32_t serial, const std::string& key) const;
 
     Account m_player;

@@ -128,6 +128,7 @@ class GameServerSimulator {
     static std::string host() { return "127.0.0.1"; }
     unsigned short port() const { return m_port; }
     const std::string& lastError() const { return m_lastError; }
+    const Options& options() const { return m_options; }
 
     /// Closes every open connection (the clients see the end of the stream); listening goes on.
     void closeClients();
