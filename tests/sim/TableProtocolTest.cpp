@@ -360,16 +360,20 @@ TEST_F(TableProtocolTest, SeatingAndAWholeHandInThePacketOrder) {
     int end = static_cast<int>(t.size()) - 1;
     while (end > start && t[static_cast<std::size_t>(end)] != packetType::State) --end;
     auto* last = dynamic_cast<PacketOf<packetType::State>*>(recorder->objects[static_cast<std::size_t>(end)].get());
+    ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->text<packetMember::State::kPhase>(), "end");
     for (std::size_t i = static_cast<std::size_t>(end) + 1; i + 1 < t.size(); ++i) EXPECT_EQ(t[i], 64) << i;
     // Every action is followed by the actor's chips.
     for (std::size_t i = static_cast<std::size_t>(start); i + 1 < t.size(); ++i)
-        if (t[i] == 57 || t[i] == 65 || t[i] == 68 || t[i] == 69) EXPECT_EQ(t[i + 1], 64) << i;
+        if (t[i] == 57 || t[i] == 65 || t[i] == 68 || t[i] == 69) {
+            EXPECT_EQ(t[i + 1], 64) << i;
+        }
     // The user sees its own cards and nobody else's before the showdown.
     auto* own = dynamic_cast<PacketOf<packetType::PlayerCards>*>(
         recorder->objects[static_cast<std::size_t>(start + 7)].get());
     ASSERT_NE(own, nullptr);
     const auto& cardsSeen = own->items<packetMember::PlayerCards::kCards>();
+    ASSERT_EQ(cardsSeen.size(), 2u);
     const bool mine = own->get<packetMember::PlayerCards::kSerial>() == kUser;
     EXPECT_EQ(cards::isCard(cardsSeen[0]), mine);
 
