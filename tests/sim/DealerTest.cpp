@@ -280,3 +280,30 @@ TEST(DealerBots, ManyBotOnlyHandsKeepTheLedger) {
     EXPECT_GE(hands, 10000);
     EXPECT_GT(sidePots, 0);
 }
+
+namespace {
+
+TEST(DealerSeats, AHeldSeatIsNobodyElsesAndASeatSittingOutIsNotDealt) {
+    Table t({{0, 100}, {1, 100}});
+    ASSERT_TRUE(t.dealer.reserve(4, 700));
+    EXPECT_FALSE(t.dealer.reserve(4, 701));
+    EXPECT_FALSE(t.dealer.reserve(0, 700)) << "taken";
+    EXPECT_EQ(t.dealer.sit(4, 701, "Other", 50), "seat taken");
+    // A bot looking for a seat passes the held one by.
+    gamesim::BotPlayers bots(1, 7, {.seatsWanted = 3});
+    bots.step(t.dealer, Millis(0));
+    EXPECT_EQ(t.dealer.seat(4).serial, 0u);
+    EXPECT_EQ(t.dealer.sit(4, 700, "Holder", 50, true), "");
+    EXPECT_EQ(t.dealer.reservedBy(4), 0u);
+    t.dealer.release(4);
+    t.collect();
+    t.dealer.advance(Millis(0));
+    t.collect();
+    const auto started = t.ofKind(Kind::HandStarted);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(std::count(started.back().seats.begin(), started.back().seats.end(), 4), 0) << "sitting out";
+    t.dealer.sitIn(4);
+    EXPECT_EQ(t.dealer.takeEvents().back().kind, Kind::SatIn);
+}
+
+}  // namespace
