@@ -277,6 +277,8 @@ void GameLogicPacketHandler::receivedPlayerArrive(In<packetType::PlayerArrive> p
     const bool user = isUser(serial);
     if (user) {
         changeLocalPlayerState(playerState::BuyIn);
+        // The buy-in answers may come in the arrival's batch, before the state's entry action runs.
+        registerForBuyInState();
         SessionValues::sharedSessionValues()->seatIndex = seat;
     }
     if (record->getSerial() != serial) record->setSerial(serial);

@@ -489,4 +489,19 @@ TEST_F(JoiningTest, AGameLogicGoneDuringTheJoinHearsNoMore) {
     deliver(makePacket<packetType::BuyIn>());
 }
 
+TEST_F(JoiningTest, AnArrivalBoughtInAndItsAutomaticBlindsInOneBatchSeatTheUser) {
+    // A player still seated joins again: the server sends the arrival and the 97 together.
+    auto* arrive = makePacket<packetType::PlayerArrive>();
+    arrive->get<member::PlayerArrive::kSerial>() = kUser;
+    arrive->get<member::PlayerArrive::kSeat>() = 2;
+    arrive->get<member::PlayerArrive::kBoughtIn>() = 1;
+    auto* blinds = makePacket<packetType::AutoBlindAnte>();
+    blinds->get<member::AutoBlindAnte::kSerial>() = kUser;
+    TCPNotificationCenter::sharedNotificationCenter()->postNotificationPacket(arrive);
+    TCPNotificationCenter::sharedNotificationCenter()->postNotificationPacket(blinds);
+    zelvaro::test::runFrame();
+    zelvaro::test::runFrame();
+    EXPECT_EQ(logic->getLocalPlayerState(), playerState::Seated);
+}
+
 }  // namespace

@@ -183,7 +183,7 @@ class TableProtocolTest : public ::testing::Test {
         logic->setLocalPlayerState(playerState::Joining);
         logic->rearmEntryAction();
         ASSERT_TRUE(sawKind(Kind::TableJoined, from));
-        ASSERT_TRUE(frames([&] { return logic->getLocalPlayerState() == playerState::Hover; }));
+        ASSERT_TRUE(frames([&] { return logic->getLocalPlayerState() != playerState::Joining; }));
     }
 
     /// Seat, buy-in, automatic blinds and sitting in, each answered: the client ends Seated.
@@ -498,6 +498,39 @@ TEST_F(TableProtocolTest, ThreeTablesDealAtOnceAndTheClientHearsOnlyItsOwn) {
             EXPECT_EQ(p->get<packetMember::PlayerChips::kMember1>(), 2u);
         }
     EXPECT_TRUE(sim->faults().empty()) << faultText();
+}
+
+TEST_F(TableProtocolTest, ASeatedPlayerWhoseConnectionCameBackJoinsAgainAndSits) {
+    connect();
+    join();
+    sitDown();
+    const std::size_t from = mark();
+    sim->closeClients();
+    ASSERT_TRUE(sawKind(Kind::AuthAccepted, from));
+    ASSERT_TRUE(sawKind(Kind::RoleSet, from));
+    // The table joins again as it does after a break: its own arrival bought in, then an unprompted 97.
+    join();
+    ASSERT_TRUE(sawEvent([](const SimEvent& e) { return e.kind == Kind::SatDown; }, from));
+    ASSERT_TRUE(frames([&] { return logic->getLocalPlayerState() == playerState::Seated; }));
+    EXPECT_EQ(SessionValues::sharedSessionValues()->seatIndex, table()->getPlayer(kUser)->seatIndex);
+    EXPECT_TRUE(sim->faults().empty()) << faultText();
+}
+
+TEST_F(TableProtocolTest, ASeatTakenMeanwhileIsRefusedWithoutAFault) {
+    connect();
+    join();
+    int taken = -1;
+    ASSERT_TRUE(sim->withTables([&](std::vector<gamesim::SimTable*>& tables) {
+        for (int i = 0; i < 9 && taken < 0; ++i)
+            if (tables[0]->dealer().seat(i).serial != 0) taken = i;
+    }));
+    ASSERT_GE(taken, 0);
+    const int errors = recorder->count(packetType::Error);
+    table()->seat(static_cast<std::uint32_t>(taken));
+    ASSERT_TRUE(sawKind(Kind::Refused));
+    ASSERT_TRUE(frames([&] { return recorder->count(packetType::Error) == errors + 1; }));
+    EXPECT_TRUE(sim->faults().empty()) << faultText();
+    sitDown();
 }
 
 }  // namespace

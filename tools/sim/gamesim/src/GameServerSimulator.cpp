@@ -221,7 +221,8 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
   private:
 
     void onFrame(unsigned char type, const std::string& payload) {
-        if (m_state == State::Authenticated && type != packetType::Ping) {
+        // The client resends its last message after the role that follows the authentication.
+        if (m_state == State::Authenticated && type != packetType::Ping && type != packetType::SetRole) {
             std::string& last = m_owner.m_lastFrame[m_serial];
             m_maybeRepeat = m_firstAfterAuth && last == std::string(1, static_cast<char>(type)) + payload;
             m_firstAfterAuth = false;
