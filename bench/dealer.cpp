@@ -34,7 +34,8 @@ void BM_DealerNineBots(benchmark::State& state) {
         }
     }
     state.counters["hands/s"] = benchmark::Counter(static_cast<double>(hands), benchmark::Counter::kIsRate);
-    state.counters["packets/s"] = benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsRate);
+    state.counters["packets/s"] =
+        benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_DealerNineBots);

@@ -476,14 +476,16 @@ TEST_F(JoiningTest, AGameLogicGoneDuringTheJoinHearsNoMore) {
     gone->update(0.f);
     GameLogicPacketHandler* handler = gone->getPacketHandler();
     auto* centre = TCPNotificationCenter::sharedNotificationCenter();
-    ASSERT_TRUE(centre->isObserving(handler, TCPNotificationCenter::packetNotificationName(packetType::BatchMode)));
+    ASSERT_TRUE(
+        centre->isObserving(handler, TCPNotificationCenter::packetNotificationName(packetType::BatchMode)));
     gone->removeEventHandler();
     gone->release();
     zelvaro::test::runFrame();  // the pool lets it go
     // Only the address is compared: the handler is gone.
     for (const auto type : {packetType::BuyInLimits, packetType::BatchMode, packetType::StreamMode,
                             packetType::BuyIn, packetType::AutoBlindAnte})
-        EXPECT_FALSE(centre->isObserving(handler, TCPNotificationCenter::packetNotificationName(type))) << type;
+        EXPECT_FALSE(centre->isObserving(handler, TCPNotificationCenter::packetNotificationName(type)))
+            << type;
     for (const auto type : {packetType::BuyInLimits, packetType::BatchMode, packetType::StreamMode})
         deliver(joiningPacket(type));
     deliver(makePacket<packetType::BuyIn>());

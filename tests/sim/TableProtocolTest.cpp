@@ -68,15 +68,38 @@ class PacketRecorder : public engine::Ref {
     }
 };
 
-const std::vector<packetType::type> kWatched{
-    packetType::Seats,     packetType::Error,        packetType::Position,      packetType::Fold,
-    packetType::State,     packetType::Win,          packetType::PlayerCards,   packetType::BoardCards,
-    packetType::PlayerChips, packetType::Check,      packetType::Start,         packetType::InGame,
-    packetType::Call,      packetType::Raise,        packetType::Dealer,        packetType::Table,
-    packetType::TableList, packetType::Sit,          packetType::TimeoutNotice, packetType::PlayerLeave,
-    packetType::SitOut,    packetType::BuyIn,        packetType::Rebuy,         packetType::PlayerArrive,
-    packetType::Blind,     packetType::AutoBlindAnte, packetType::StreamMode,   packetType::BatchMode,
-    packetType::TourneyList, packetType::TourneyRegister, packetType::TourneyUnregister, packetType::BuyInLimits};
+const std::vector<packetType::type> kWatched{packetType::Seats,
+                                             packetType::Error,
+                                             packetType::Position,
+                                             packetType::Fold,
+                                             packetType::State,
+                                             packetType::Win,
+                                             packetType::PlayerCards,
+                                             packetType::BoardCards,
+                                             packetType::PlayerChips,
+                                             packetType::Check,
+                                             packetType::Start,
+                                             packetType::InGame,
+                                             packetType::Call,
+                                             packetType::Raise,
+                                             packetType::Dealer,
+                                             packetType::Table,
+                                             packetType::TableList,
+                                             packetType::Sit,
+                                             packetType::TimeoutNotice,
+                                             packetType::PlayerLeave,
+                                             packetType::SitOut,
+                                             packetType::BuyIn,
+                                             packetType::Rebuy,
+                                             packetType::PlayerArrive,
+                                             packetType::Blind,
+                                             packetType::AutoBlindAnte,
+                                             packetType::StreamMode,
+                                             packetType::BatchMode,
+                                             packetType::TourneyList,
+                                             packetType::TourneyRegister,
+                                             packetType::TourneyUnregister,
+                                             packetType::BuyInLimits};
 
 gamesim::TableConfig tableConfig(std::uint32_t id, std::uint32_t small) {
     gamesim::TableConfig config;
@@ -233,7 +256,8 @@ class TableProtocolTest : public ::testing::Test {
     void actForUser() {
         BasePlayer* user = table()->getPlayer(kUser);
         const std::uint32_t currentBet = table()->bettingStructure.currentBet;
-        logic->localPlayerPerformedAction(user && user->bet < currentBet ? playerAction::Call : playerAction::Check, 0);
+        logic->localPlayerPerformedAction(
+            user && user->bet < currentBet ? playerAction::Call : playerAction::Check, 0);
     }
 
     /// The dealer's stack of every seat, read on the simulator's thread.
@@ -248,7 +272,8 @@ class TableProtocolTest : public ::testing::Test {
     }
     static std::vector<std::uint32_t> clientStacks() {
         std::vector<std::uint32_t> stacks;
-        for (std::uint32_t i = 0; i < Table::kSeatCount; ++i) stacks.push_back(table()->getPlayerAtSeat(i)->money);
+        for (std::uint32_t i = 0; i < Table::kSeatCount; ++i)
+            stacks.push_back(table()->getPlayerAtSeat(i)->money);
         return stacks;
     }
 
@@ -256,7 +281,8 @@ class TableProtocolTest : public ::testing::Test {
         std::string text;
         for (const SimEvent& e : sim->events())
             if (e.kind != Kind::PingSent && e.kind != Kind::PingAnswered)
-                text += std::string(gamesim::kindName(e.kind)) + " " + std::to_string(e.count) + " " + e.text + "\n";
+                text += std::string(gamesim::kindName(e.kind)) + " " + std::to_string(e.count) + " " +
+                        e.text + "\n";
         std::string types;
         for (int t : recorder->types) types += std::to_string(t) + " ";
         return text + types;
@@ -283,7 +309,8 @@ TEST_F(TableProtocolTest, TheListsAndTheJoinCompleteInTheClientsHandler) {
     auto* list = recorder->last<packetType::TableList>();
     ASSERT_NE(list, nullptr);
     std::vector<PacketPokerTableList::tableBettingStructure> choices;
-    static_cast<PacketPokerTableList*>(static_cast<TCPBasePacket*>(list))->createPacketListFromStructs(choices);
+    static_cast<PacketPokerTableList*>(static_cast<TCPBasePacket*>(list))
+        ->createPacketListFromStructs(choices);
     ASSERT_EQ(choices.size(), 3u);
     EXPECT_EQ(choices[1].smallBlind, 5u);
     EXPECT_EQ(choices[1].bigBlind, 10u);
@@ -295,7 +322,9 @@ TEST_F(TableProtocolTest, TheListsAndTheJoinCompleteInTheClientsHandler) {
     link()->sendTourneySelect("");
     link()->sendTourneyRegister(7);
     link()->sendTourneyRegister(8);
-    ASSERT_TRUE(frames([&] { return recorder->count(packetType::TourneyRegister) == 1 && recorder->count(packetType::Error) == 1; }));
+    ASSERT_TRUE(frames([&] {
+        return recorder->count(packetType::TourneyRegister) == 1 && recorder->count(packetType::Error) == 1;
+    }));
     EXPECT_TRUE(sawKind(Kind::Refused));
 
     join();
@@ -352,14 +381,17 @@ TEST_F(TableProtocolTest, SeatingAndAWholeHandInThePacketOrder) {
 
     // The hand from its start to the win, as the client received it.
     ASSERT_GE(start, 0);
-    std::vector<int> t(recorder->types.begin(), recorder->types.begin() + recorder->indexOf(packetType::Win, recorder->count(packetType::Win) - 1) + 1);
+    std::vector<int> t(recorder->types.begin(),
+                       recorder->types.begin() +
+                           recorder->indexOf(packetType::Win, recorder->count(packetType::Win) - 1) + 1);
     const std::vector<int> opening(t.begin() + start, t.begin() + start + 7);
     EXPECT_EQ(opening, (std::vector<int>{67, 66, 70, 95, 64, 95, 64}));
     EXPECT_EQ(t[static_cast<std::size_t>(start + 7)], 61);
     EXPECT_EQ(t.back(), 59);
     int end = static_cast<int>(t.size()) - 1;
     while (end > start && t[static_cast<std::size_t>(end)] != packetType::State) --end;
-    auto* last = dynamic_cast<PacketOf<packetType::State>*>(recorder->objects[static_cast<std::size_t>(end)].get());
+    auto* last =
+        dynamic_cast<PacketOf<packetType::State>*>(recorder->objects[static_cast<std::size_t>(end)].get());
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->text<packetMember::State::kPhase>(), "end");
     for (std::size_t i = static_cast<std::size_t>(end) + 1; i + 1 < t.size(); ++i) EXPECT_EQ(t[i], 64) << i;
@@ -401,11 +433,14 @@ TEST_F(TableProtocolTest, EveryFaultOfTheClientIsRecordedAndAnswered) {
     };
     const std::vector<Case> joined{
         {"a buy-in before the arrival", [] { link()->sendBuyIn(100); }, "buy-in without an arrival"},
-        {"automatic blinds before the buy-in", [] { link()->sendAutoBlindAnte(); }, "automatic blinds before"},
+        {"automatic blinds before the buy-in", [] { link()->sendAutoBlindAnte(); },
+         "automatic blinds before"},
         {"a sit before the automatic blinds", [] { link()->sendSit(); }, "sit before"},
         {"an action off turn", [] { link()->sendCheck(); }, "not on turn"},
-        {"another player's serial", otherSerial([] { link()->sendFold(); }), "serial 99 is not the connection's"},
-        {"another table", [] {
+        {"another player's serial", otherSerial([] { link()->sendFold(); }),
+         "serial 99 is not the connection's"},
+        {"another table",
+         [] {
              SessionValues::sharedSessionValues()->currentTableId = 2;
              link()->sendFold();
              SessionValues::sharedSessionValues()->currentTableId = kTable;
@@ -457,7 +492,8 @@ TEST_F(TableProtocolTest, EveryFaultOfTheClientIsRecordedAndAnswered) {
     if (facing)
         onTurn.push_back({"a check facing a bet", [] { link()->sendCheck(); }, "check facing a bet"});
     else
-        onTurn.push_back({"a call with nothing to call", [] { link()->sendCall(); }, "call with nothing to call"});
+        onTurn.push_back(
+            {"a call with nothing to call", [] { link()->sendCall(); }, "call with nothing to call"});
     run(onTurn);
     EXPECT_EQ(sim->faults().size(), before + 1 + onTurn.size());
     actForUser();

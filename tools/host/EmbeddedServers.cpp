@@ -223,7 +223,8 @@ void EmbeddedServers::addBots(json::object& fixture) const {
         Account account;
         account.userId = bot.serial;
         account.name = bot.name;
-        users[id] = userRecord(account, static_cast<int>(bot.chips), true, "DE", static_cast<int>(bot.level), "Bot");
+        users[id] =
+            userRecord(account, static_cast<int>(bot.chips), true, "DE", static_cast<int>(bot.level), "Bot");
         stats[id] = {{"user_id", bot.serial},
                      {"hand_played", bot.handsPlayed},
                      {"hand_won", bot.handsWon},

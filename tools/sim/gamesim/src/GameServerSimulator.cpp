@@ -219,7 +219,6 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
     std::uint32_t tableId() const { return m_tableId; }
 
   private:
-
     void onFrame(unsigned char type, const std::string& payload) {
         // The client resends its last message after the role that follows the authentication.
         if (m_state == State::Authenticated && type != packetType::Ping && type != packetType::SetRole) {
@@ -323,7 +322,8 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
     bool atTable(std::uint32_t serial, std::uint32_t tableId, int type) {
         if (!ownSerial(serial, type)) return false;
         if (m_tableId != 0 && tableId == m_tableId) return true;
-        fault(type, m_tableId == 0 ? "no table joined" : "table " + std::to_string(tableId) + " is not the joined one");
+        fault(type, m_tableId == 0 ? "no table joined"
+                                   : "table " + std::to_string(tableId) + " is not the joined one");
         return false;
     }
 
@@ -337,26 +337,46 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
     /// The table packets; false for the others.
     bool onTableFrame(unsigned char type, const std::string& payload) {
         switch (type) {
-            case packetType::TableSelect: return onTableSelect(), true;
-            case packetType::TourneySelect: return queue(TableFrames::tourneyList(m_owner.m_options.tourneys)), true;
-            case packetType::TourneyRegister: return onTourney<packetType::TourneyRegister>(payload), true;
-            case packetType::TourneyUnregister: return onTourney<packetType::TourneyUnregister>(payload), true;
-            case packetType::TableJoin: return onJoin(payload), true;
-            case packetType::Seat: return onSeat(payload), true;
-            case packetType::BuyIn: return onBuyIn(payload), true;
-            case packetType::AutoBlindAnte: return onAutoBlind<packetType::AutoBlindAnte>(payload), true;
-            case packetType::NoAutoBlindAnte: return onAutoBlind<packetType::NoAutoBlindAnte>(payload), true;
-            case packetType::Sit: return onSit(payload), true;
-            case packetType::SitOut: return onSitOut(payload), true;
-            case packetType::ProcessingHand: return onProcessing(payload), true;
-            case packetType::Fold: return onAction<packetType::Fold>(payload, ActionKind::Fold), true;
-            case packetType::Check: return onAction<packetType::Check>(payload, ActionKind::Check), true;
-            case packetType::Call: return onAction<packetType::Call>(payload, ActionKind::Call), true;
-            case packetType::Raise: return onAction<packetType::Raise>(payload, ActionKind::Raise), true;
-            case packetType::PlayerLeave: return onLeave(payload), true;
-            case packetType::TableQuit: return onQuit(payload), true;
-            case packetType::Rebuy: return onRebuy(payload), true;
-            default: return false;
+            case packetType::TableSelect:
+                return onTableSelect(), true;
+            case packetType::TourneySelect:
+                return queue(TableFrames::tourneyList(m_owner.m_options.tourneys)), true;
+            case packetType::TourneyRegister:
+                return onTourney<packetType::TourneyRegister>(payload), true;
+            case packetType::TourneyUnregister:
+                return onTourney<packetType::TourneyUnregister>(payload), true;
+            case packetType::TableJoin:
+                return onJoin(payload), true;
+            case packetType::Seat:
+                return onSeat(payload), true;
+            case packetType::BuyIn:
+                return onBuyIn(payload), true;
+            case packetType::AutoBlindAnte:
+                return onAutoBlind<packetType::AutoBlindAnte>(payload), true;
+            case packetType::NoAutoBlindAnte:
+                return onAutoBlind<packetType::NoAutoBlindAnte>(payload), true;
+            case packetType::Sit:
+                return onSit(payload), true;
+            case packetType::SitOut:
+                return onSitOut(payload), true;
+            case packetType::ProcessingHand:
+                return onProcessing(payload), true;
+            case packetType::Fold:
+                return onAction<packetType::Fold>(payload, ActionKind::Fold), true;
+            case packetType::Check:
+                return onAction<packetType::Check>(payload, ActionKind::Check), true;
+            case packetType::Call:
+                return onAction<packetType::Call>(payload, ActionKind::Call), true;
+            case packetType::Raise:
+                return onAction<packetType::Raise>(payload, ActionKind::Raise), true;
+            case packetType::PlayerLeave:
+                return onLeave(payload), true;
+            case packetType::TableQuit:
+                return onQuit(payload), true;
+            case packetType::Rebuy:
+                return onRebuy(payload), true;
+            default:
+                return false;
         }
     }
 
@@ -373,7 +393,8 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
         if (!p || !ownSerial(p->template get<0>(), T)) return;
         const std::uint32_t id = p->template get<1>();
         const auto& tourneys = m_owner.m_options.tourneys;
-        if (std::none_of(tourneys.begin(), tourneys.end(), [id](const TourneyConfig& t) { return t.id == id; }))
+        if (std::none_of(tourneys.begin(), tourneys.end(),
+                         [id](const TourneyConfig& t) { return t.id == id; }))
             return refuse(T, "no such tourney");
         queue(TableFrames::serialAndTable(T, m_serial, id));
     }
@@ -422,10 +443,12 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
     void onBuyIn(const std::string& payload) {
         auto p = read<packetType::BuyIn>(payload);
         if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::BuyIn)) return;
-        if (m_seating != Seating::Arrived) return fault(packetType::BuyIn, "buy-in without an arrival to buy in for");
+        if (m_seating != Seating::Arrived)
+            return fault(packetType::BuyIn, "buy-in without an arrival to buy in for");
         const std::uint32_t amount = p->get<2>();
         const auto& bankroll = m_owner.m_options.bankrollOf;
-        if (bankroll && amount > bankroll(m_serial)) return fault(packetType::BuyIn, "buy-in above the bankroll");
+        if (bankroll && amount > bankroll(m_serial))
+            return fault(packetType::BuyIn, "buy-in above the bankroll");
         SimTable* t = table();
         const std::string error = t->dealer().sit(m_seat, m_serial, name(), amount, true);
         if (!error.empty()) return fault(packetType::BuyIn, error);
@@ -505,10 +528,10 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
         } else {
             t->dealer().release(m_seat);
             m_owner.broadcast(m_tableId, frameOf<packetType::PlayerLeave>([&](auto& leave) {
-                leave.template get<0>() = m_serial;
-                leave.template get<1>() = m_tableId;
-                leave.template get<2>() = static_cast<wire::u8>(m_seat);
-            }));
+                                  leave.template get<0>() = m_serial;
+                                  leave.template get<1>() = m_tableId;
+                                  leave.template get<2>() = static_cast<wire::u8>(m_seat);
+                              }));
         }
         leftSeat();
     }
@@ -524,7 +547,8 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
         auto p = read<packetType::TableQuit>(payload);
         if (!p || !ownSerial(p->get<0>(), packetType::TableQuit)) return;
         const std::uint32_t id = p->get<1>();
-        if (m_tableId == 0 && id != 0 && id == m_quitTable) return tableEvent(SimEvent::Kind::QuitRepeated, 0);
+        if (m_tableId == 0 && id != 0 && id == m_quitTable)
+            return tableEvent(SimEvent::Kind::QuitRepeated, 0);
         if (!atTable(p->get<0>(), id, packetType::TableQuit)) return;
         standUp();
         tableEvent(SimEvent::Kind::TableQuit, static_cast<int>(id));
@@ -538,7 +562,8 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
         if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::Rebuy)) return;
         if (m_seating != Seating::Seated) return fault(packetType::Rebuy, "rebuy while not seated");
         const auto& bankroll = m_owner.m_options.bankrollOf;
-        if (bankroll && p->get<2>() > bankroll(m_serial)) return fault(packetType::Rebuy, "rebuy above the bankroll");
+        if (bankroll && p->get<2>() > bankroll(m_serial))
+            return fault(packetType::Rebuy, "rebuy above the bankroll");
         SimTable* t = table();
         const std::string error = t->dealer().rebuy(m_seat, p->get<2>());
         if (!error.empty()) return fault(packetType::Rebuy, error);
@@ -746,8 +771,10 @@ void GameServerSimulator::dispatch(SimTable& table, const std::vector<DealerEven
             if (s->tableId() == table.id()) s->tell(e, table.dealer());
         if (e.kind == DealerEvent::Kind::Winners) {
             std::string winners;
-            for (int seat : e.seats) winners += (winners.empty() ? "" : " ") + std::to_string(table.dealer().seat(seat).serial);
-            record({SimEvent::Kind::HandEnded, 0, 0, static_cast<int>(table.dealer().handId()), winners, table.id()});
+            for (int seat : e.seats)
+                winners += (winners.empty() ? "" : " ") + std::to_string(table.dealer().seat(seat).serial);
+            record({SimEvent::Kind::HandEnded, 0, 0, static_cast<int>(table.dealer().handId()), winners,
+                    table.id()});
         }
     }
     for (const auto& s : sessions) s->flush();

@@ -30,7 +30,8 @@ std::string serialTableAmountFrame(std::uint32_t serial, std::uint32_t tableId, 
 
 std::vector<wire::u8> cardBytes(const std::vector<int>& cards) {
     std::vector<wire::u8> bytes;
-    for (int card : cards) bytes.push_back(card >= 0 && card < 52 ? static_cast<wire::u8>(card) : kHiddenCard);
+    for (int card : cards)
+        bytes.push_back(card >= 0 && card < 52 ? static_cast<wire::u8>(card) : kHiddenCard);
     return bytes;
 }
 
@@ -91,7 +92,8 @@ std::string TableFrames::serialTableAmount(int type, std::uint32_t serial, std::
     }
 }
 
-std::string TableFrames::chips(std::uint32_t serial, std::uint32_t tableId, std::uint32_t bet, std::uint32_t money) {
+std::string TableFrames::chips(std::uint32_t serial, std::uint32_t tableId, std::uint32_t bet,
+                               std::uint32_t money) {
     return frameOf<packetType::PlayerChips>([&](auto& p) {
         p.template get<0>() = serial;
         p.template get<1>() = tableId;
@@ -157,8 +159,8 @@ std::string TableFrames::tourneyList(const std::vector<TourneyConfig>& tourneys)
     });
 }
 
-std::string TableFrames::arrival(const TableDealer& table, int seat, std::uint32_t serial, const std::string& name,
-                                 bool boughtIn, bool sittingOut) {
+std::string TableFrames::arrival(const TableDealer& table, int seat, std::uint32_t serial,
+                                 const std::string& name, bool boughtIn, bool sittingOut) {
     return frameOf<packetType::PlayerArrive>([&](auto& p) {
         p.template get<0>() = serial;
         p.template get<1>() = table.config().id;
@@ -171,7 +173,8 @@ std::string TableFrames::arrival(const TableDealer& table, int seat, std::uint32
 
 std::string TableFrames::holeCards(std::uint32_t serial, std::uint32_t tableId, const std::vector<int>& cards,
                                    bool shown) {
-    const std::vector<wire::u8> bytes = shown ? cardBytes(cards) : std::vector<wire::u8>{kHiddenCard, kHiddenCard};
+    const std::vector<wire::u8> bytes =
+        shown ? cardBytes(cards) : std::vector<wire::u8>{kHiddenCard, kHiddenCard};
     return frameOf<packetType::PlayerCards>([&](auto& p) {
         p.template get<0>() = serial;
         p.template get<1>() = tableId;
@@ -237,7 +240,8 @@ std::string TableFrames::forEvent(const DealerEvent& event, const TableDealer& t
     switch (event.kind) {
         case Kind::Arrived: {
             std::string out;
-            if (event.serial != viewer) out = arrival(table, event.seat, event.serial, table.seat(event.seat).name, true, false);
+            if (event.serial != viewer)
+                out = arrival(table, event.seat, event.serial, table.seat(event.seat).name, true, false);
             return out + serialTableAmount(packetType::BuyIn, event.serial, id, event.amount) +
                    chips(event.serial, id, 0, event.stack);
         }
@@ -280,7 +284,8 @@ std::string TableFrames::forEvent(const DealerEvent& event, const TableDealer& t
         case Kind::Action:
             return action(event, id) + chips(event.serial, id, event.bet, event.stack);
         case Kind::TimedOut:
-            return serialAndTable(packetType::Fold, event.serial, id) + chips(event.serial, id, event.bet, event.stack) +
+            return serialAndTable(packetType::Fold, event.serial, id) +
+                   chips(event.serial, id, event.bet, event.stack) +
                    serialAndTable(packetType::TimeoutNotice, event.serial, id);
         case Kind::BetReturned:
             return chips(event.serial, id, event.bet, event.stack);
@@ -317,13 +322,16 @@ std::string TableFrames::replay(const TableDealer& table, std::uint32_t viewer) 
     const std::pair<std::size_t, Stage> later[] = {{3, Stage::Flop}, {4, Stage::Turn}, {5, Stage::River}};
     for (const auto& [size, reached] : later) {
         if (cards.size() < size) break;
-        out += board(std::vector<int>(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(size)), table);
+        out +=
+            board(std::vector<int>(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(size)), table);
         out += stage(reached, table);
     }
     for (int i : start.seats)
         if (table.seat(i).folded) out += serialAndTable(packetType::Fold, table.seat(i).serial, id);
     if (table.turnSeat() >= 0)
-        out += forEvent({.kind = Kind::TurnStarted, .seat = table.turnSeat(), .serial = table.seat(table.turnSeat()).serial},
+        out += forEvent({.kind = Kind::TurnStarted,
+                         .seat = table.turnSeat(),
+                         .serial = table.seat(table.turnSeat()).serial},
                         table, viewer);
     return out;
 }

@@ -38,10 +38,11 @@ class TableFrames {
     static std::string joining(const TableDealer& table, std::uint32_t viewer);
 
     /// A player's arrival (88) on `seat`.
-    static std::string arrival(const TableDealer& table, int seat, std::uint32_t serial, const std::string& name,
-                               bool boughtIn, bool sittingOut);
+    static std::string arrival(const TableDealer& table, int seat, std::uint32_t serial,
+                               const std::string& name, bool boughtIn, bool sittingOut);
     /// The absolute chips of a player (64).
-    static std::string chips(std::uint32_t serial, std::uint32_t tableId, std::uint32_t bet, std::uint32_t money);
+    static std::string chips(std::uint32_t serial, std::uint32_t tableId, std::uint32_t bet,
+                             std::uint32_t money);
     /// A refusal (53) of a packet of type `refused`.
     static std::string error(std::uint32_t serial, std::uint32_t tableId, const std::string& message,
                              std::uint32_t code, int refused);
