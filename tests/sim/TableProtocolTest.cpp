@@ -569,4 +569,28 @@ TEST_F(TableProtocolTest, ASeatTakenMeanwhileIsRefusedWithoutAFault) {
     sitDown();
 }
 
+TEST_F(TableProtocolTest, ATurnLeftToRunOutFoldsSitsOutAndTheUserSitsBackIn) {
+    options.tables = {tableConfig(1, 1)};
+    options.tables[0].turnTime = 300ms;
+    connect();
+    join();
+    sitDown();
+    const int notices = recorder->count(packetType::TimeoutNotice);
+    ASSERT_TRUE(frames([&] { return recorder->count(packetType::TimeoutNotice) > notices; }, 30s));
+    auto* notice = recorder->last<packetType::TimeoutNotice>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_EQ(notice->get<packetMember::TimeoutNotice::kSerial>(), kUser)
+        << "only the user lets a turn run out";
+    // The fold and the chips come before the notice, the sitting out after it.
+    const int at = recorder->indexOf(packetType::TimeoutNotice, notices);
+    EXPECT_EQ(recorder->types[static_cast<std::size_t>(at - 2)], packetType::Fold);
+    EXPECT_EQ(recorder->types[static_cast<std::size_t>(at - 1)], packetType::PlayerChips);
+    ASSERT_TRUE(frames([&] { return recorder->count(packetType::SitOut) > 0; }));
+    EXPECT_TRUE(table()->getPlayer(kUser)->outOfHand);
+    const int sits = recorder->count(packetType::Sit);
+    link()->sendSit();  // keep playing
+    ASSERT_TRUE(frames([&] { return recorder->count(packetType::Sit) > sits; }));
+    EXPECT_TRUE(sim->faults().empty()) << faultText();
+}
+
 }  // namespace
