@@ -798,7 +798,9 @@ bool GameServerSimulator::withTables(const std::function<void(std::vector<SimTab
         inspect(tables);
         done.set_value();
     });
-    return done.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // Waited for to the end: the task refers to the caller's state.
+    done.get_future().wait();
+    return true;
 }
 
 std::vector<SimEvent> GameServerSimulator::faults() const {

@@ -139,8 +139,8 @@ class GameServerSimulator {
     std::vector<SimEvent> events() const;
     /// Events from position `from` on (for readers that keep their place).
     std::vector<SimEvent> eventsSince(std::size_t from) const;
-    /// Runs `inspect` on the simulator's thread with its tables (to read or arrange them); false when
-    /// the simulator does not run.
+    /// Runs `inspect` on the simulator's thread with its tables (to read or arrange them) and returns
+    /// once it ran; false when the simulator does not run. Not from the simulator's own thread.
     bool withTables(const std::function<void(std::vector<SimTable*>& tables)>& inspect);
     /// The client faults and dealer faults so far.
     std::vector<SimEvent> faults() const;
