@@ -33,6 +33,8 @@ std::vector<TableConfig> BotRoster::defaultTables(std::uint64_t bankroll) {
         table.id = id;
         table.name = "Table " + std::to_string(id);
         table.stakes = {small, 2 * small, 40 * small, 200 * small};
+        // Time for the client to show the win before the next deal.
+        table.handPause = std::chrono::milliseconds(3000);
         ++id;
         if (table.stakes.maxBuyIn >= bankroll) break;
         tables.push_back(table);

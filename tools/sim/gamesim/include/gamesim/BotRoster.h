@@ -26,7 +26,8 @@ class BotRoster {
   public:
     static std::vector<BotProfile> profiles(const std::vector<TableConfig>& tables, const BotConfig& config,
                                             std::uint64_t seed, int perTable = 64);
-    /// Three tables of distinct structures whose buy-ins stay below `bankroll`.
+    /// Three tables of distinct structures whose buy-ins stay below `bankroll`, three seconds between
+    /// hands.
     static std::vector<TableConfig> defaultTables(std::uint64_t bankroll);
 };
 
