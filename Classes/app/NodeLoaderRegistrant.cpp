@@ -39,6 +39,9 @@
 #include "social/PlayerCellRequestMailDate.h"
 #include "social/PlayerCellSendRequest.h"
 #include "social/PlayerInviteFriendsPopup.h"
+#include "social/PlayerProfilePopup.h"
+#include "social/PlayerProfileShort.h"
+#include "social/ReportAbusePopup.h"
 #include "social/TableViewCellPlayerInvitePopup.h"
 #include "social/TableViewCellPlayerRank.h"
 #include "table/ChatPopup.h"
@@ -57,6 +60,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("ScrollViewPopup", ScrollViewPopupLoader::loader(), "ScrollViewPopup.ccbi");
     addNodeRegistrant("PlayAsGuestPopup", PlayAsGuestPopupLoader::loader(), "PlayAsGuestPopup.ccbi");
     addNodeRegistrant("TableBuyInPopup", TableBuyInPopupLoader::loader(), "TableBuyInPopup.ccbi");
+    addNodeRegistrant("PlayerProfilePopup", PlayerProfilePopupLoader::loader(), "PlayerProfilePopup.ccbi");
     addNodeRegistrant("PlayerInviteFriendsPopup", PlayerInviteFriendsPopupLoader::loader(),
                       "PlayerInviteFriendsPopup.ccbi");
     addNodeRegistrant("NotEnoughChipsGoldPopup", NotEnoughChipsGoldPopupLoader::loader(),
@@ -73,6 +77,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("PowerUpPopup", PowerUpPopupLoader::loader(), "PowerUpPopup.ccbi");
     addNodeRegistrant("MessageBoxPopupDialog", MessageBoxPopupDialogLoader::loader(),
                       "MessageBoxPopupDialog.ccbi");
+    addNodeRegistrant("ReportAbusePopup", ReportAbusePopupLoader::loader(), "ReportAbusePopup.ccbi");
     addNodeRegistrant("AvatarShopUndressPopup", AvatarShopUndressPopupLoader::loader(),
                       "AvatarShopUndressPopup.ccbi");
     addNodeRegistrant("LoginScreen", LoginScreenLoader::loader(), "LoginScreen.ccbi");
@@ -83,6 +88,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("AvatarShopScreen", AvatarShopScreenLoader::loader(), "AvatarShopScreen.ccbi");
     addNodeRegistrant("TableScreen", TableScreenLoader::loader(), "Table.ccbi");
     addNodeRegistrant("SettingsScreen", SettingsScreenLoader::loader(), "SettingsScreen.ccbi");
+    addNodeRegistrant("PlayerProfileShort", PlayerProfileShortLoader::loader(), "PlayerProfileShort.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
     addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
                       "TableViewCellSectionHeader.ccbi");

@@ -581,6 +581,16 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
                     if (const auto* p = member(*fields, "password")) a.as_object()["password"] = *p;
         return ok();
     }
+    if (base == "user/reportAbuse") {
+        if (!fields) return error(400, "bad request body");
+        json::object report;
+        for (const char* key : {"abuser", "message", "abuseCode"})
+            if (const auto* v = fields->if_contains(key)) report[key] = *v;
+        json::value& reports = m_data["abuseReports"];
+        if (!reports.is_array()) reports = json::array{};
+        reports.as_array().push_back(std::move(report));
+        return jsonReply(200, json::object{{"code", 200}, {"message", "Thank you, we will look into it."}});
+    }
     bool social = false;
     WebApiReply socialReply = handleSocial(base, id, userId, request, social);
     if (social) return socialReply;
