@@ -19,6 +19,7 @@
 #include "screens/SceneMemberBinding.h"
 #include "shop/AvatarShopScreen.h"
 #include "social/CardPictureName.h"
+#include "social/FriendsAndGiftsScreen.h"
 #include "social/LevelProgress.h"
 #include "social/PlayerProfilePopupDelegate.h"
 #include "utils/GameUtils.h"
@@ -302,7 +303,7 @@ void PlayerProfilePopup::attachAvatarShop(engine::Node* shop) {
 }
 
 void PlayerProfilePopup::openInvitesTab(engine::Node* friends) {
-    (void)friends;
+    if (auto* screen = dynamic_cast<FriendsAndGiftsScreen*>(friends)) screen->switchToInvites();
 }
 
 void PlayerProfilePopup::inviteButtonTapped(engine::Ref* /*sender*/, unsigned /*event*/) {

@@ -15,7 +15,6 @@
 #include "WebApiFixture.h"
 #include "app/AppStartup.h"
 #include "engine/FileUtils.h"
-#include "engine/HttpClient.h"
 #include "engine/MemberVariableAssigner.h"
 #include "engine/NodeLoaderLibrary.h"
 #include "engine/Scene.h"
@@ -71,10 +70,6 @@ class SocialTest : public zelvaro::test::ScreenTest {
         ScreenTest::SetUp();
         ASSERT_NE(standin::JvmTestHost::vm(), nullptr);
         ASSERT_TRUE(api.start()) << api.lastError();
-        BuildSettings::sharedBuildSettings().setAvatarPictureStore(api.simulator().baseAddress());
-        // Pictures travel through the engine's client, which must trust the simulator too.
-        m_savedPictureCa = engine::HttpClient::getInstance()->getCaBundlePath();
-        engine::HttpClient::getInstance()->setCaBundlePath(ZELVARO_SIM_CA_CERT);
         const char* source = std::getenv("ZELVARO_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         fixtures = std::string(source) + "/tests/fixtures/profiles/";
@@ -98,7 +93,6 @@ class SocialTest : public zelvaro::test::ScreenTest {
         (void)zelvaro::test::runFramesUntil([] { return false; }, 50ms);
         ScreenTest::TearDown();
         api.stop();
-        engine::HttpClient::getInstance()->setCaBundlePath(m_savedPictureCa);
         setLanguage("");
         auto* session = SessionValues::sharedSessionValues();
         session->flushAllUserSettings();
@@ -151,9 +145,6 @@ class SocialTest : public zelvaro::test::ScreenTest {
     zelvaro::test::WebApiFixture api;
     HostScreen* host = nullptr;
     std::string fixtures;
-
-  private:
-    std::string m_savedPictureCa;
 };
 
 }  // namespace profilestest
