@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/QelCCControlProgressBar.h"
+#include "engine/HttpResponse.h"
 #include "engine/LabelTTF.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
@@ -268,6 +269,12 @@ void PlayerProfilePopup::handleFetchStats(RestUserStats* result) {
 bool PlayerProfilePopup::handleRestImageLoaded(RestImage* image) {
     if (image) image->setOpacity(255);
     return false;
+}
+
+void PlayerProfilePopup::handleRestImageLoadingError(RestImage* image, engine::HttpResponse* response) {
+    if (image == nullptr) return;
+    const long status = response ? response->getResponseCode() : 0;
+    image->displayLoadingError(status == 404 ? RestImageError::NotFound : static_cast<int>(status));
 }
 
 void PlayerProfilePopup::scheduleShortcut(void (PlayerProfilePopup::*shortcut)(), const char* key) {

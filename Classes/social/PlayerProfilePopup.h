@@ -57,6 +57,8 @@ class PlayerProfilePopup : public ZelvaroPopup,
     void handleFetchUser(RestUser* result);
     void handleFetchStats(RestUserStats* result);
     bool handleRestImageLoaded(RestImage* image) override;
+    /// The picture shows its own error placeholder.
+    void handleRestImageLoadingError(RestImage* image, engine::HttpResponse* response) override;
 
     bool handleTouchBeganForNode(engine::Touch* touch, engine::Node* node) override;
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -274,5 +274,46 @@ TEST_F(PlayerProfilePopupTest, BackFromTheShopWithASavedAvatarLoadsThePictureAga
         [&] { return requestsTo("/images/avatar/thumbs/1001.png") == 2; }, 10s));
 }
 
+TEST_F(PlayerProfilePopupTest, AFailedUserRecordLeavesTheLabelsAsTheyWere) {
+    auto* session = SessionValues::sharedSessionValues();
+    session->chipsText = "from before";
+    webapisim::Failure failure;
+    failure.status = 500;
+    api.simulator().failRoute("user/info/1001", failure);
+    PlayerProfilePopup* popup = openAndSettle();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(zelvaro::test::runFramesUntil([&] { return requestsTo("/apiv1/user/info/1001") >= 1; }, 10s));
+    (void)zelvaro::test::runFramesUntil([] { return false; }, 200ms);
+    EXPECT_EQ(text(popup, "ccb_label_chip_count"), "from before");
+}
+
+TEST_F(PlayerProfilePopupTest, AStalledStatisticsRequestKeepsTheLockUntilItsFailedReply) {
+    BuildSettings::sharedBuildSettings().setTransferLimits(5, 16, 1);
+    webapisim::Failure failure;
+    failure.kind = webapisim::FailureKind::Stall;
+    failure.stallSeconds = 20.0;
+    failure.times = 1;
+    api.simulator().failRoute("user/stats/1001", failure);
+    auto* popup = dynamic_cast<PlayerProfilePopup*>(host->addNodeFromCCBI(PlayerProfilePopup::kSceneFile));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(
+        zelvaro::test::runFramesUntil([&] { return requestsTo("/apiv1/user/stats/1001") == 1; }, 10s));
+    (void)zelvaro::test::runFramesUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(popup->isScreenLocked());
+    EXPECT_TRUE(zelvaro::test::runFramesUntil([popup] { return !popup->isScreenLocked(); }, 15s));
+}
+
+TEST_F(PlayerProfilePopupTest, AMissingThumbnailShowsThePicturesErrorPlaceholder) {
+    PlayerProfilePopup* popup = open();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->getAvatarImage(), nullptr);
+    ASSERT_TRUE(zelvaro::test::runFramesUntil([&] { return !popup->getAvatarImage()->getisBusy(); }, 10s));
+    // The simulator has no picture of an unknown player.
+    SessionValues::sharedSessionValues()->userId = 999999;
+    popup->refreshAvatarImage();
+    EXPECT_TRUE(zelvaro::test::runFramesUntil(
+        [&] { return popup->getAvatarImage()->getTexture() == texture("404.png"); }, 10s));
+}
+
 }  // namespace
 }  // namespace profilestest
