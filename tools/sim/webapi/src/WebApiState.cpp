@@ -1,9 +1,9 @@
 #include "webapisim/WebApiState.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <chrono>
 #include <exception>
 #include <vector>
 
@@ -579,6 +579,35 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
                 if (a.is_object() && a.as_object().if_contains("user_id") &&
                     a.as_object().at("user_id") == userId)
                     if (const auto* p = member(*fields, "password")) a.as_object()["password"] = *p;
+        return ok();
+    }
+    if (base == "user/sendChips") {
+        if (!fields) return error(400, "bad request body");
+        const auto* receiverId = fields->if_contains("receiverUserId");
+        const auto* quantity = fields->if_contains("qty");
+        if (!receiverId || !receiverId->is_int64() || !quantity || !quantity->is_int64() ||
+            quantity->as_int64() < 0)
+            return error(400, "bad request body");
+        auto* users = m_data.if_contains("users");
+        json::object* all = users && users->is_object() ? &users->as_object() : nullptr;
+        json::value* sender = all ? all->if_contains(std::to_string(userId)) : nullptr;
+        json::value* receiver = all ? all->if_contains(std::to_string(receiverId->as_int64())) : nullptr;
+        if (!receiver || !receiver->is_object()) return error(404, "receiver not found");
+        if (!sender || !sender->is_object()) return error(404, "user not found");
+        const auto chipsOf = [](json::object& user) {
+            const auto* c = user.if_contains("chips_wf");
+            return c && c->is_number() ? c->to_number<double>() : 0.0;
+        };
+        const auto setChips = [](json::object& user, double chips) {
+            user["chips_wf"] = chips;
+            user["chips"] = std::to_string(static_cast<long long>(chips));
+        };
+        const double qty = static_cast<double>(quantity->as_int64());
+        json::object& from = sender->as_object();
+        json::object& to = receiver->as_object();
+        if (chipsOf(from) < qty) return error(403, "You do not have enough chips.");
+        setChips(from, chipsOf(from) - qty);
+        setChips(to, chipsOf(to) + qty);
         return ok();
     }
     if (base == "user/reportAbuse") {
