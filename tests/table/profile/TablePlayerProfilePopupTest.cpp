@@ -168,10 +168,10 @@ TEST_F(ProfilePopupTest, AGuestCannotGiftOrBefriendButReportAbuseStillBumps) {
     tap(findMember(popup, "sprite_addFriends"));
     EXPECT_EQ(popup->getStakePopup(), nullptr);
     EXPECT_FALSE(popup->isScreenLocked());
-    // The abuse popup's file is not in the package: the tap bumps and adds nothing.
+    // A guest may still report: the tap adds the abuse popup.
     const std::size_t children = table->getChildren().size();
     tap(findMember(popup, "sprite_reportAbuse"));
-    EXPECT_EQ(table->getChildren().size(), children);
+    EXPECT_EQ(table->getChildren().size(), children + 1);
 }
 
 TEST_F(ProfilePopupTest, SendingChipsThroughTheStakePopupLocksUntilTheReplyThenClosesIt) {
