@@ -21,6 +21,7 @@
 #include "qelkit/ResourceManager.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
+#include "table/TableScreenSteps.h"
 #include "utils/GameUtils.h"
 
 namespace {
@@ -124,8 +125,10 @@ void AppStartup::createGameLogic() {
 }
 
 void AppStartup::installTableSteps() {
-    static TableModelSteps steps;  // for the life of the process
-    TableSteps::install(&steps);
+    // Both for the life of the process: the table screen's steps hand the model's share on.
+    static TableModelSteps modelSteps;
+    static TableScreenSteps screenSteps(&modelSteps);
+    TableSteps::install(&screenSteps);
 }
 
 void AppStartup::registerLoaders() {

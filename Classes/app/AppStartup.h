@@ -61,7 +61,8 @@ class AppStartup {
     static void startSession();
     /// The game logic, created once and given to the table model.
     static void createGameLogic();
-    /// The table model's side of the screen base's table steps (standing up, the minimum buy-in).
+    /// The screen base's table steps: the table screen's (transitions, tourney entry) over the table
+    /// model's (standing up, the minimum buy-in).
     static void installTableSteps();
     /// Every loader of the app's table, registered with the shared node-loader library.
     static void registerLoaders();

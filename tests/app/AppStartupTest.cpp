@@ -22,6 +22,7 @@
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
 #include "screens/TableSteps.h"
+#include "table/TableScreenSteps.h"
 
 namespace {
 
@@ -110,8 +111,9 @@ TEST(AppStartup, RunMakesTheSessionObjectsOnceAndRegistersTheLoaders) {
     EXPECT_TRUE(TCPNotificationCenter::sharedNotificationCenter()->isObserving(
         handler, TCPNotificationCenter::packetNotificationName(packetType::Ping)));
 
-    // The screen base's table steps reach the table model.
+    // The screen base's table steps are the table screen's, and reach the table model through them.
     ASSERT_NE(TableSteps::installed(), nullptr);
+    EXPECT_NE(dynamic_cast<TableScreenSteps*>(TableSteps::installed()), nullptr);
     Table::sharedTable()->bettingStructure.minBuyIn = 123;
     EXPECT_EQ(TableSteps::installed()->minimumBuyIn(), 123u);
     Table::sharedTable()->bettingStructure.minBuyIn = 0;
