@@ -22,6 +22,7 @@
 #include "table/SItemNotify.h"
 #include "table/TableGiftsPopupDelegate.h"
 #include "table/TablePlayerProfilePopupDelegate.h"
+#include "table/TablePopupHost.h"
 
 namespace engine {
 class LabelTTF;
@@ -54,6 +55,7 @@ class TableScreen : public ZelvaroScreen,
                     public MessageBoxPopupDelegate,
                     public TableGiftsPopupDelegate,
                     public TablePlayerProfilePopupDelegate,
+                    public TablePopupHost,
                     public TableScreenInterface {
   public:
     static constexpr int kTouchPriority = -512;
@@ -78,7 +80,7 @@ class TableScreen : public ZelvaroScreen,
     void appEnterBackground() override;
     /// Stops the screen's timers, touches, observers and, when it runs the game logic, the game
     /// logic; harmless a second time.
-    void shutdownTable();
+    void shutdownTable() override;
     void updateWifiBars(float dt);
     bool isTableScreen() const override { return true; }
     /// Player-leave and table-quit (not at a tourney table), the shutdown, and the table is left.
@@ -142,7 +144,7 @@ class TableScreen : public ZelvaroScreen,
 
     // Popups the screen keeps
     void showTableAddChipsPopup() override;
-    void closeTableAddChipsPopup(engine::Node* node);
+    void closeTableAddChipsPopup(engine::Node* node) override;
     void showBuyChipsAndGoldPopup() override;
     void closeBuyChipsAndGoldPopup(engine::Node* node);
     void showWaitForNextHandPopup() override;
