@@ -18,6 +18,7 @@
 #include "qelkit/Loca.h"
 #include "table/PlayerVisualWrapper.h"
 #include "table/TableButton.h"
+#include "table/TablePlayerProfilePopup.h"
 #include "table/TableScreen.h"
 #include "utils/GameUtils.h"
 
@@ -420,11 +421,14 @@ bool TableScreen::handleButtonPushedForDetails(PlayerVisualWrapper* visual) {
     BasePlayer* player = visual->getBasePlayer();
     if (player == nullptr) return false;
     if (player->getSerial() > 0) {
-        engine::Node* popup = readNodeFromCCBI(kProfilePopup);
-        // Wired by the profile popup's class: when `popup` is a TablePlayerProfilePopup, add it and
-        // give it setUser(player->user), setUserStats(player->stats), setPlayerSerial(player->user.id)
-        // and this screen as its TablePlayerProfilePopupDelegate.
-        (void)popup;
+        // Shown by handleTablePlayerProfileInfoLoaded once its data is in.
+        if (auto* popup = dynamic_cast<TablePlayerProfilePopup*>(readNodeFromCCBI(kProfilePopup))) {
+            addChild(popup);
+            popup->setUser(player->user);
+            popup->setUserStats(player->stats);
+            popup->setPlayerSerial(player->user.id);
+            popup->setTablePlayerProfilePopupDelegate(this);
+        }
         return true;
     }
     if (userHasSeat()) {
@@ -448,6 +452,5 @@ bool TableScreen::handleButtonPushedForGift(PlayerVisualWrapper* visual) {
 }
 
 void TableScreen::handleTablePlayerProfileInfoLoaded(TablePlayerProfilePopup* popup) {
-    // Wired by the profile popup's class: the popup is made visible here.
-    (void)popup;
+    if (popup != nullptr) popup->setVisible(true);
 }

@@ -19,8 +19,10 @@
 #include "records/RestUserStats.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
+#include "screens/TableSteps.h"
 #include "screens/ZelvaroPopup.h"
 #include "table/PlayerVisualWrapper.h"
+#include "table/TableMessageScreen.h"
 #include "table/TableScreen.h"
 #include "table/TableServices.h"
 #include "utils/GameUtils.h"
@@ -135,9 +137,8 @@ void TableScreen::handleFetchStats(RestUserStats* reply) {
 
 void TableScreen::handleRewardMessage(XMPPRewardMessage* message) {
     if (message == nullptr) return;
-    engine::Node* banner = addNodeFromCCBI(kMessageScreen);
-    // Wired by the banner's class: TableMessageScreen::initWithAchievement(message) on `banner`.
-    (void)banner;
+    if (auto* banner = dynamic_cast<TableMessageScreen*>(addNodeFromCCBI(kMessageScreen)))
+        banner->initWithAchievement(message);
 }
 
 void TableScreen::handleItemNotify(XMPPItemNotify* message) {
@@ -230,8 +231,7 @@ void TableScreen::handleJoinTableFailed(TableScreenTransition* transition, const
     // Shown on the screen that is current now (the lobby just read), not on this one, which leaves
     // the stage.
     showServerMessage(reason);
-    // Wired by the transition's class: the screen's reference on `transition` is released here.
-    (void)transition;
+    if (TableSteps* steps = TableSteps::installed()) steps->releaseTransition(transition);
 }
 
 void TableScreen::handleJoinTableSuccess(TableScreenTransition* transition) {
