@@ -10,6 +10,7 @@
 #include "table/TableMessageScreen.h"
 #include "table/TablePauseMenu.h"
 #include "table/TablePlayerProfilePopup.h"
+#include "table/TableScreenTransition.h"
 #include "table/TableWaitNextHandPopup.h"
 
 namespace tabletest {
@@ -127,6 +128,28 @@ TEST_F(TableScreenWiringTest, ARewardFromTheChatLinkShowsTheBannerForIt) {
     // The banner took the reward: the session's record is asked for again.
     EXPECT_EQ(asked, std::vector<int>{static_cast<int>(kUser)});
     SessionValues::sharedSessionValues()->setUserRecordRequests({});
+}
+
+/// The table steps that record the transition handed back for release, and release it.
+class ReleasingSteps : public AffordableTable {
+  public:
+    void releaseTransition(TableScreenTransition* transition) override {
+        released = transition;
+        if (transition != nullptr) transition->release();
+    }
+    TableScreenTransition* released = nullptr;
+};
+
+TEST_F(TableScreenWiringTest, AFailedJoinHandsItsTransitionToTheStepsForRelease) {
+    ReleasingSteps releasing;
+    TableSteps::install(&releasing);
+    engine::Node* held = engine::Node::create();
+    TableScreenTransition* transition = TableScreenTransition::create(0.5f, held, screen);
+    ASSERT_NE(transition, nullptr);
+    screen->handleJoinTableFailed(transition, "table full");
+    EXPECT_EQ(releasing.released, transition);
+    TableSteps::install(&steps);
+    frames(2);
 }
 
 }  // namespace
