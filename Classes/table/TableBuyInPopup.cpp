@@ -425,15 +425,14 @@ void TableBuyInPopup::playButtonTapped() {
             return;
         case GamePopupType::SitAndGo:
         case GamePopupType::Tourney: {
-            const bool unregister = m_kind == GamePopupType::Tourney && m_registered;
-            if (unregister) {
-                TCPCommunication::sharedTCPCommunication()->sendTourneyUnregister();
+            GameLogic* logic = table->getGameLogic();
+            GameLogicPacketHandler* packets = logic != nullptr ? logic->getPacketHandler() : nullptr;
+            if (packets == nullptr) return;
+            if (m_kind == GamePopupType::Tourney && m_registered) {
+                packets->sendTourneyUnregister();
             } else {
                 session->currentTourneyId = table->tourneySettings.tourneyId;
-                if (GameLogic* logic = table->getGameLogic(); logic && logic->getPacketHandler())
-                    logic->getPacketHandler()->registerForTourneyState();
-                TCPCommunication::sharedTCPCommunication()->sendTourneyRegister(
-                    table->tourneySettings.tourneyId);
+                packets->sendTourneyRegister();
             }
             m_awaitingRegistration = true;
             if (m_kind == GamePopupType::Tourney) lock(true);

@@ -5,6 +5,7 @@
 #include "controls/QelCCControlSlider.h"
 #include "engine/LabelTTF.h"
 #include "engine/UserDefault.h"
+#include "game/GameLogic.h"
 #include "table/TableBuyInPopup.h"
 #include "table/TableBuyInPopupDelegate.h"
 
@@ -189,6 +190,18 @@ TEST_F(StakePopupTest, SendChipsPlayTellsTheDelegateAndClosingNeverTouchesATable
 }
 
 TEST_F(StakePopupTest, RegistrationIsAnsweredByTheServerOrUnlockedByAnError) {
+    // The registration goes out through the game logic's packet handler, as at the running app.
+    GameLogic* logic = GameLogic::create();
+    logic->retain();
+    Table::sharedTable()->setGameLogic(logic);
+    struct Unset {
+        GameLogic* logic;
+        ~Unset() {
+            Table::sharedTable()->setGameLogic(nullptr);
+            logic->removeEventHandler();
+            logic->release();
+        }
+    } unset{logic};
     engine::UserDefault::getInstance().setIntegerForKey("tourney_id_5", 0);
     auto* configuration = Zelvaro::GameConfiguration::sharedGameConfiguration();
     configuration->unregisterFromTourney(5, 1700000000);
