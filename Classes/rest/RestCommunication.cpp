@@ -1,5 +1,7 @@
 #include "rest/RestCommunication.h"
 
+#include <cstdlib>
+
 #include <chrono>
 #include <thread>
 
@@ -61,7 +63,7 @@ std::string friendBody(int friendId) {
 }  // namespace
 
 RestCommunication* RestCommunication::sharedRestCommunication() {
-    // Lives, with its detached worker, until the process ends.
+    // Lives until the process ends; its worker stops at exit.
     static RestCommunication* instance = [] {
         auto* client = new RestCommunication();
         client->startWorker();
@@ -84,7 +86,18 @@ RestCommunication::RestCommunication() {
 RestCommunication::~RestCommunication() = default;
 
 void RestCommunication::startWorker() {
-    std::thread([this] { threadedRunLoop(); }).detach();
+    // Exit handlers run in reverse order: registered after the TLS library's (made by libcurl's
+    // initialisation), this one runs first.
+    RestFetchBlock::initialiseLibrary();
+    m_worker = std::thread([this] { threadedRunLoop(); });
+    std::atexit(&RestCommunication::stopWorkerAtExit);
+}
+
+void RestCommunication::stopWorkerAtExit() {
+    RestCommunication* client = sharedRestCommunication();
+    RestFetchBlock::abortAllTransfers();
+    client->m_stopping = true;
+    if (client->m_worker.joinable()) client->m_worker.join();
 }
 
 std::string RestCommunication::createURLWithOptions(const std::string& path, bool withSession) const {
@@ -339,7 +352,7 @@ std::uint64_t RestCommunication::sendFacebookLogin(const std::string& accessToke
 // The worker.
 
 void RestCommunication::threadedRunLoop() {
-    for (;;) {
+    while (!m_stopping) {
         performOneCycle();
         std::this_thread::sleep_for(kCyclePause);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rest/RestRequestTypes.h"
@@ -108,7 +109,7 @@ class RestCommunication {
     /// One cycle of the worker without its pause: performs the front POST entry, or else the front
     /// GET entry, and hands its result on. False when both queues were empty.
     bool performOneCycle();
-    /// The worker: performOneCycle, then 50 ms of sleep, for ever.
+    /// The worker: performOneCycle, then 50 ms of sleep, until the process exits.
     void threadedRunLoop();
 
     /// One transfer and the dispatch of its reply (worker side).
@@ -125,6 +126,9 @@ class RestCommunication {
   private:
     RestCommunication();
     void startWorker();
+    /// At exit, before the TLS library's own clean-up: ends the shared client's transfer under way
+    /// and its worker, so no transfer reads what that clean-up frees.
+    static void stopWorkerAtExit();
     std::uint64_t queuePost(std::string url, std::string body, postType::type type);
     std::uint64_t queueGet(std::string url, getType::type type);
 
@@ -132,4 +136,6 @@ class RestCommunication {
     std::deque<getMessageStruct> m_getQueue;
     mutable std::mutex m_mutex;
     std::atomic<std::uint64_t> m_nextSerial{1};
+    std::thread m_worker;
+    std::atomic<bool> m_stopping{false};
 };

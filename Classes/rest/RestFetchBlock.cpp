@@ -1,5 +1,7 @@
 #include "rest/RestFetchBlock.h"
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,13 @@ void ensureCurlGlobal() {
     (void)global;
 }
 
+std::atomic<bool> g_abortAll{false};
+
+// A non-zero answer aborts the transfer.
+int abortWhenAsked(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return g_abortAll.load() ? 1 : 0;
+}
+
 // libcurl's own detail ("Operation timed out after 60000 milliseconds ...") names no URL.
 std::string failureText(CURLcode code, const RestFetchBlock::ReplyBuffer& reply, const char* detail) {
     if (reply.overflowed) return "reply longer than " + std::to_string(reply.limit) + " bytes";
@@ -33,6 +42,14 @@ std::string failureText(CURLcode code, const RestFetchBlock::ReplyBuffer& reply,
 }  // namespace
 
 RestFetchBlock::RestFetchBlock(std::string acceptLanguage) : m_acceptLanguage(std::move(acceptLanguage)) {}
+
+void RestFetchBlock::initialiseLibrary() {
+    ensureCurlGlobal();
+}
+
+void RestFetchBlock::abortAllTransfers() {
+    g_abortAll = true;
+}
 
 std::size_t RestFetchBlock::ICCurlWriteCallback(char* data, std::size_t size, std::size_t count,
                                                 void* target) {
@@ -79,6 +96,8 @@ void RestFetchBlock::addStdCurlSettings(CURL* handle) {
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &RestFetchBlock::ICCurlWriteCallback);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &m_reply);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &abortWhenAsked);
     // Only the web API's own schemes; redirects are not followed.
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     const std::string caBundle = settings.getCaBundlePath();

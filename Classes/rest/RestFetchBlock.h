@@ -32,6 +32,11 @@ class RestFetchBlock {
     /// The options both transfers share.
     void addStdCurlSettings(CURL* handle);
 
+    /// Initialises libcurl (and the TLS library beneath it) once; any thread.
+    static void initialiseLibrary();
+    /// From now on every transfer under way ends and every new one fails at once (process exit).
+    static void abortAllTransfers();
+
     /// The libcurl write callback: appends size * count bytes to the target `ReplyBuffer` (when
     /// there is one) and reports them all as taken; bytes that would take the reply past its limit
     /// are refused (0 taken, which ends the transfer) and the buffer is marked as overflowed.
