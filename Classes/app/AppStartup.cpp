@@ -21,6 +21,8 @@
 #include "qelkit/ResourceManager.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
+#include "social/ReportAbusePopup.h"
+#include "table/TablePlayerProfilePopup.h"
 #include "table/TableScreenSteps.h"
 #include "utils/GameUtils.h"
 
@@ -73,6 +75,7 @@ void AppStartup::run(const PlatformSteps& platform) {
     if (platform.installBridge) platform.installBridge();
     createGameLogic();
     installTableSteps();
+    installPopupHooks();
     registerLoaders();
     (void)startWithStartPrompt();  // a missing prompt leaves the empty scene running
     startMainThreadQueue();
@@ -129,6 +132,13 @@ void AppStartup::installTableSteps() {
     static TableModelSteps modelSteps;
     static TableScreenSteps screenSteps(&modelSteps);
     TableSteps::install(&screenSteps);
+}
+
+void AppStartup::installPopupHooks() {
+    TablePlayerProfilePopup::setAbuseReportSetup(
+        [](engine::Node* popup, const RestStructDefinition::User& user) {
+            if (auto* report = dynamic_cast<ReportAbusePopup*>(popup)) report->setAbusingPlayer(user);
+        });
 }
 
 void AppStartup::registerLoaders() {

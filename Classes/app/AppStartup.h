@@ -64,6 +64,9 @@ class AppStartup {
     /// The screen base's table steps: the table screen's (transitions, tourney entry) over the table
     /// model's (standing up, the minimum buy-in).
     static void installTableSteps();
+    /// The hooks through which the table's popups open the features' popups: the seated player's
+    /// profile popup hands the player to the abuse report it opens.
+    static void installPopupHooks();
     /// Every loader of the app's table, registered with the shared node-loader library.
     static void registerLoaders();
     /// A new empty scene as the running scene, unless one already runs.

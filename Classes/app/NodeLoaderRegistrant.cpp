@@ -37,11 +37,14 @@
 #include "social/PlayerCellInviteNameMail.h"
 #include "social/PlayerCellRequest.h"
 #include "social/PlayerCellRequestMailDate.h"
+#include "social/PlayerCellSendChipsChosenPlayerShort.h"
+#include "social/PlayerCellSendChipsShort.h"
 #include "social/PlayerCellSendRequest.h"
 #include "social/PlayerInviteFriendsPopup.h"
 #include "social/PlayerProfilePopup.h"
 #include "social/PlayerProfileShort.h"
 #include "social/ReportAbusePopup.h"
+#include "social/SendChipsPopup.h"
 #include "social/TableViewCellPlayerInvitePopup.h"
 #include "social/TableViewCellPlayerRank.h"
 #include "table/ChatPopup.h"
@@ -61,6 +64,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("PlayAsGuestPopup", PlayAsGuestPopupLoader::loader(), "PlayAsGuestPopup.ccbi");
     addNodeRegistrant("TableBuyInPopup", TableBuyInPopupLoader::loader(), "TableBuyInPopup.ccbi");
     addNodeRegistrant("PlayerProfilePopup", PlayerProfilePopupLoader::loader(), "PlayerProfilePopup.ccbi");
+    addNodeRegistrant("SendChipsPopup", SendChipsPopupLoader::loader(), "SendChipsPopup.ccbi");
     addNodeRegistrant("PlayerInviteFriendsPopup", PlayerInviteFriendsPopupLoader::loader(),
                       "PlayerInviteFriendsPopup.ccbi");
     addNodeRegistrant("NotEnoughChipsGoldPopup", NotEnoughChipsGoldPopupLoader::loader(),
@@ -98,6 +102,11 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
                       "TableViewCellPlayerInvitePopup.ccbi");
     addNodeRegistrant("TableViewCellPlayerRank", TableViewCellPlayerRankLoader::loader(),
                       "TableViewCellPlayerRank.ccbi");
+    addNodeRegistrant("PlayerCellSendChipsShort", PlayerCellSendChipsShortLoader::loader(),
+                      "TableViewCellSendChipsPlayerShort.ccbi");
+    addNodeRegistrant("PlayerCellSendChipsChosenPlayerShort",
+                      PlayerCellSendChipsChosenPlayerShortLoader::loader(),
+                      "TableViewCellSendChipsChosenPlayerShort.ccbi");
     addNodeRegistrant("PlayerCellRequestMailDate", PlayerCellRequestMailDateLoader::loader(),
                       "TableViewCellPlayerRequestMailDateReminder.ccbi");
     addNodeRegistrant("PlayerCellRequest", PlayerCellRequestLoader::loader(),

@@ -6,6 +6,7 @@
 #include "engine/TextFieldTTF.h"
 #include "frame/GameConfiguration.h"
 #include "social/ReportAbusePopup.h"
+#include "table/TablePlayerProfilePopup.h"
 
 namespace profilestest {
 namespace {
@@ -187,6 +188,36 @@ TEST_F(ReportAbusePopupTest, TheKeyboardShownTwiceThenHiddenLeavesThePopupWhereI
     runFor(0.5f);
     EXPECT_FLOAT_EQ(popup->getPosition().y, start.y);
     EXPECT_FLOAT_EQ(popup->getPosition().x, start.x);
+}
+
+TEST_F(ReportAbusePopupTest, TheSeatedPlayersProfilePopupOpensTheReportAboveTheTopmostPopup) {
+    AppStartup::installPopupHooks();
+    auto* profile =
+        dynamic_cast<TablePlayerProfilePopup*>(host->addNodeFromCCBI("TablePlayerProfilePopup.ccbi"));
+    ASSERT_NE(profile, nullptr);
+    RestStructDefinition::User mia;
+    mia.id = 1002;
+    mia.username = "Mia";
+    profile->setUser(mia);
+    profile->setUserStats(RestStructDefinition::UserStats());
+    profile->setPlayerSerial(1002);
+    frame();
+    auto* configuration = Zelvaro::GameConfiguration::sharedGameConfiguration();
+    const int topmost = configuration->getPopupsTopmostZ();
+    tap(findMember(profile, "sprite_reportAbuse"));
+    auto* report = dynamic_cast<ReportAbusePopup*>(configuration->getPopup(popupType::ReportAbuse));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->getParent(), host);
+    EXPECT_GT(report->getZOrder(), topmost);
+    EXPECT_GT(report->getZOrder(), profile->getZOrder());
+    auto* header = dynamic_cast<engine::LabelTTF*>(findMember(report, "label_header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->getString(), "Report Mia");
+    // The report names the seated player, and its touches come before the profile popup's.
+    engine::RefPtr<ReportAbusePopup> kept(report);
+    tap(findMember(report, "sprite_report"));
+    ASSERT_TRUE(zelvaro::test::runFramesUntil([&] { return reports().size() == 1; }, 10s));
+    EXPECT_NE(reports()[0].body.find("\"abuser\":1002"), std::string::npos) << reports()[0].body;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <optional>
 
 #include "../TableTestSupport.h"
+#include "AndroidGameCallback.h"
 #include "EntryBinding.h"
 #include "PlatformEntries.h"
 #include "PlatformEntryReceiver.h"
+#include "app/GameApplication.h"
 #include "chat/ChatManager.h"
 #include "controls/QelTableView.h"
 #include "engine/ControlButton.h"
@@ -184,6 +186,68 @@ TEST_F(ChatPopupTest, ATapOnAQuickChatPhrasePutsItIntoTheInputAndADragDoesNot) {
     touches->injectTouchEnded(1, at + engine::Point(-30.f, 0.f));
     frame();
     EXPECT_EQ(popup->getText(), "");
+}
+
+/// The Android bridge, with its send-button calls recorded before they go on to it.
+class RecordingAndroidBridge : public Zelvaro::AndroidGameCallback {
+  public:
+    std::vector<std::string> calls;
+    void addChatPopupSendButtonWithRect(const engine::Rect& rect) override {
+        calls.push_back("add " + std::to_string(rect.origin.x) + " " + std::to_string(rect.origin.y) + " " +
+                        std::to_string(rect.size.width) + " " + std::to_string(rect.size.height));
+        AndroidGameCallback::addChatPopupSendButtonWithRect(rect);
+    }
+    void removeChatPopupSendButton() override {
+        calls.push_back("remove");
+        AndroidGameCallback::removeChatPopupSendButton();
+    }
+};
+
+class ChatPopupBridgeTest : public ChatPopupTest {
+  protected:
+    void TearDown() override {
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->setGameCallback(nullptr);
+        ChatPopup::setTextInputOpener(nullptr);
+        ChatPopupTest::TearDown();
+    }
+};
+
+TEST_F(ChatPopupBridgeTest, TheNativeSendButtonIsAskedOverTheButtonAndRemovedOnExitWithoutAJavaCall) {
+    auto bridge = engine::RefPtr<RecordingAndroidBridge>::adopt(new RecordingAndroidBridge());
+    Zelvaro::GameConfiguration::sharedGameConfiguration()->setGameCallback(bridge.get());
+    const std::size_t javaCalls = JvmTestHost::calls().size();
+    ChatPopup* popup = openChat();
+    ASSERT_NE(popup, nullptr);
+    const engine::Rect box = popup->getCloseButton()->boundingBox();
+    ASSERT_GT(box.size.width, 0.f);
+    const std::vector<std::string> placed = {
+        "add " + std::to_string(box.origin.x) + " " + std::to_string(box.origin.y) + " " +
+        std::to_string(box.size.width) + " " + std::to_string(box.size.height)};
+    EXPECT_EQ(bridge->calls, placed);
+    // The scene file's button stays the one in use: its own tap closes the empty input.
+    tap(popup->getCloseButton());
+    frame();
+    EXPECT_EQ(openPopup(), nullptr);
+    EXPECT_EQ(bridge->calls, (std::vector<std::string>{placed[0], "remove"}));
+    // On Android both calls are empty: the Java side hears of neither.
+    EXPECT_EQ(JvmTestHost::calls().size(), javaCalls);
+}
+
+TEST_F(ChatPopupBridgeTest, ATapOnTheInputOpensThePlatformsTextInputWithTheTextThroughTheAndroidBridge) {
+    GameApplication::installBridge();
+    ChatPopup* popup = openChat();
+    ASSERT_NE(popup, nullptr);
+    popup->setText("gg %s");
+    const std::size_t before = JvmTestHost::calls("showAutoCompleteTextView").size();
+    tap(popup->getEditBox());
+    auto opened = JvmTestHost::calls("showAutoCompleteTextView");
+    ASSERT_EQ(opened.size(), before + 1);
+    ASSERT_EQ(opened.back().args.size(), 1u);
+    EXPECT_EQ(opened.back().args[0], std::optional<std::string>("gg %s"));
+    // Without the bridge the tap opens nothing.
+    Zelvaro::GameConfiguration::sharedGameConfiguration()->setGameCallback(nullptr);
+    tap(popup->getEditBox());
+    EXPECT_EQ(JvmTestHost::calls("showAutoCompleteTextView").size(), before + 1);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <chrono>
 
 #include "../TableTestSupport.h"
+#include "FakeTableScreen.h"
 #include "FrameLoop.h"
+#include "game/GameLogic.h"
 #include "gameserver/GameServerFixture.h"
 #include "net/TCPCommunication.h"
 #include "net/TCPConnectionHandler.h"
 #include "table/TableAddChipsPopup.h"
+#include "table/TableBuyInPopup.h"
 #include "table/TableScreenTransition.h"
 #include "table/TableScreenTransitionRandomAffordable.h"
 
@@ -138,6 +141,31 @@ TEST_F(TransitionLinkTest, TheAddChipsPopupSendsABuyInARebuyOrATourneyRebuyOnThe
         }
         runFor(0.3f);
     }
+}
+
+TEST_F(TransitionLinkTest, CashPlayInTheStakePopupSendsTheJoinOfTheChosenTableOnTheWire) {
+    // The game logic sends the join on the frame after the table model asks for it.
+    zelvaro::test::FakeTableScreen logicScreen;
+    auto logic = engine::RefPtr<GameLogic>(GameLogic::create());
+    Table::sharedTable()->setGameLogic(logic.get());
+    ASSERT_TRUE(logic->initWithTableScreen(&logicScreen));
+    FixtureTableScreen* lobby = showTable();
+    ASSERT_NE(lobby, nullptr);
+    auto* popup = open<TableBuyInPopup>(lobby, "TableBuyInPopup.ccbi");
+    ASSERT_NE(popup, nullptr);
+    popup->setupForPopupType(GamePopupType::HoldemCash);
+    (void)expectNext(packetType::TableSelect);
+    ASSERT_TRUE(server.send(listFrame({{41, "1-2_40-200"}})));
+    ASSERT_TRUE(waitUntil([popup] { return popup->getPreparedTableScreen() != nullptr; }));
+    tap(findMember(popup, "sprite_play_now"));
+    PacketOf<packetType::TableJoin> join(packetType::TableJoin);
+    join.get<0>() = 700;
+    join.get<1>() = 41;
+    ASSERT_TRUE(join.createMessageFromStruct());
+    EXPECT_EQ(expectNext(packetType::TableJoin), std::string(join.getRawBytes(), join.getLength()));
+    EXPECT_EQ(SessionValues::sharedSessionValues()->currentTableId, 41u);
+    logic->removeEventHandler();
+    Table::sharedTable()->setGameLogic(nullptr);
 }
 
 }  // namespace
