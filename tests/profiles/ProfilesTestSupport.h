@@ -15,6 +15,7 @@
 #include "WebApiFixture.h"
 #include "app/AppStartup.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/MemberVariableAssigner.h"
 #include "engine/NodeLoaderLibrary.h"
 #include "engine/Scene.h"
@@ -89,8 +90,11 @@ class SocialTest : public zelvaro::test::ScreenTest {
         ASSERT_TRUE(framesUntil([this] { return host->isRunning(); }, 10));
     }
     void TearDown() override {
-        // Nothing may still be on its way to the simulator when it stops.
+        // Nothing may still be on its way to the simulator when it stops (pictures included: a
+        // transfer still running when the process ends is never completed).
         (void)zelvaro::test::runFramesUntil([] { return false; }, 50ms);
+        (void)zelvaro::test::runFramesUntil(
+            [] { return engine::HttpClient::getInstance()->getPendingCount() == 0; }, 10s);
         ScreenTest::TearDown();
         api.stop();
         setLanguage("");
