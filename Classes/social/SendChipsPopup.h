@@ -57,7 +57,6 @@ class SendChipsPopup : public ZelvaroPopup,
 
     void handleTableCellTouched(QelTableView* table, engine::TableViewCell* row,
                                 engine::Touch* touch) override;
-    bool handleTouchBeganForNode(engine::Touch*, engine::Node*) override { return false; }
     void onEnter() override;
     void onExit() override;
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
