@@ -27,8 +27,11 @@
 #include "shop/AvatarShopCellCategoryItemDetail.h"
 #include "shop/AvatarShopScreen.h"
 #include "shop/AvatarShopUndressPopup.h"
+#include "shop/BuyChipsAndGoldScreen.h"
+#include "shop/BuyChipsButtonLayout.h"
 #include "shop/NotEnoughChipsGoldPopup.h"
 #include "shop/PowerUpPopup.h"
+#include "shop/PurchaseButton.h"
 #include "shop/TableViewCellRemoveItem.h"
 #include "social/FriendsAndGiftsScreen.h"
 #include "social/PlayerCellGift.h"
@@ -87,12 +90,17 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("LoginScreen", LoginScreenLoader::loader(), "LoginScreen.ccbi");
     addNodeRegistrant("CreateAccount", CreateAccountLoader::loader(), "CreateAccount.ccbi");
     addNodeRegistrant("StartScreenPrompt", StartScreenPromptLoader::loader(), "StartScreenPrompt.ccbi");
+    addNodeRegistrant("BuyChipsAndGoldScreen", BuyChipsAndGoldScreenLoader::loader(),
+                      "BuyChipsAndGoldScreen.ccbi");
     addNodeRegistrant("FriendsAndGiftsScreen", FriendsAndGiftsScreenLoader::loader(),
                       "FriendsAndGiftsScreen.ccbi");
     addNodeRegistrant("AvatarShopScreen", AvatarShopScreenLoader::loader(), "AvatarShopScreen.ccbi");
     addNodeRegistrant("TableScreen", TableScreenLoader::loader(), "Table.ccbi");
     addNodeRegistrant("SettingsScreen", SettingsScreenLoader::loader(), "SettingsScreen.ccbi");
     addNodeRegistrant("PlayerProfileShort", PlayerProfileShortLoader::loader(), "PlayerProfileShort.ccbi");
+    addNodeRegistrant("BuyChipsButtonLayout", BuyChipsButtonLayoutLoader::loader(),
+                      "BuyChipsButtonLayout.ccbi");
+    addNodeRegistrant("PurchaseButton", PurchaseButtonLoader::loader(), "PurchaseButton.ccbi");
     addNodeRegistrant("CCSpriteLocalizable", qelkit::CCSpriteLocalizableLoader::loader(), "");
     addNodeRegistrant("CellSectionHeader", CellSectionHeaderLoader::loader(),
                       "TableViewCellSectionHeader.ccbi");

@@ -6,6 +6,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/Sprite.h"
 #include "screens/SceneMemberBinding.h"
+#include "shop/BuyChipsAndGoldScreen.h"
 
 bool NotEnoughChipsGoldPopup::init() {
     if (!ZelvaroPopup::init()) return false;
@@ -55,7 +56,9 @@ bool NotEnoughChipsGoldPopup::ccTouchBegan(engine::Touch* touch, engine::Event*)
     if (m_closeSprite && isNodeTapped(touch, m_closeSprite, 4.f)) {
         if (parent) parent->handleClosePopupRequest(this);
     } else if (m_buttonBuyGold && isNodeTapped(touch, m_buttonBuyGold)) {
-        if (parent) (void)parent->addNodeFromCCBI(kStoreFile);
+        if (parent)
+            if (auto* store = dynamic_cast<BuyChipsAndGoldScreen*>(parent->addNodeFromCCBI(kStoreFile)))
+                store->showGoldMenu();
     } else if (m_buttonBuyChips && isNodeTapped(touch, m_buttonBuyChips)) {
         if (parent) (void)parent->addNodeFromCCBI(kStoreFile);
     }

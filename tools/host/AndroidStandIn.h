@@ -19,6 +19,10 @@ class AndroidStandIn {
 
     /// Creates the VM and scripts the answers; false with the reason in `error` when no VM can be made.
     bool start(const Phone& phone, std::string& error);
+    /// The store's offers (chips and gold packages of the web API's "products"), and each purchase
+    /// bought and reported to the settlement route with its key, trusting the CA file.
+    static void scriptStore(const std::string& settlementAddress, const std::string& settlementKey,
+                            const std::string& caFile);
     /// What the stand-in answers now, read back through JNI as the library reads it.
     static std::string deviceLanguage();
     static int signalBars();

@@ -96,6 +96,10 @@ std::string EmbeddedServers::webApiAddress() const {
     return m_webApi ? m_webApi->baseAddress() : std::string();
 }
 
+std::string EmbeddedServers::settlementAddress() const {
+    return m_webApi ? m_webApi->baseAddress() + webapisim::WebApiSimulator::kSettlementPath : std::string();
+}
+
 EmbeddedServers::Result EmbeddedServers::start(const std::string& email, const std::string& password,
                                                std::string& error) {
     if (!prosodyInstalled()) {
@@ -148,6 +152,8 @@ EmbeddedServers::Result EmbeddedServers::start(const std::string& email, const s
     web.privateKeyFile = ZELVARO_SIM_SERVER_KEY;
     web.apiKey = BuildSettings::sharedBuildSettings().getApiKey();
     web.fixtureJson = fixtureJson();
+    m_settlementKey = token("st-");
+    web.settlementKey = m_settlementKey;
     m_webApi = std::make_unique<webapisim::WebApiSimulator>(web);
     if (!m_webApi->start()) {
         error = "the web-API simulator did not start: " + m_webApi->lastError();
@@ -210,6 +216,14 @@ void addShopRecords(json::object& fixture, const std::string& player) {
     for (int id : {301, 302, 401, 402, 501, 2001})
         pictures.push_back(json::string("/images/items/" + std::to_string(id) + ".png"));
     fixture["pictures"] = pictures;
+}
+
+// What the store sells, as the stand-in offers it (AndroidStandIn::scriptStore).
+void addStoreProducts(json::object& fixture) {
+    fixture["products"] = json::object{{"chips.5000", json::object{{"chips", 5000}}},
+                                       {"chips.25000", json::object{{"chips", 25000}}},
+                                       {"gold.10", json::object{{"gold", 10}}},
+                                       {"gold.50", json::object{{"gold", 50}}}};
 }
 
 }  // namespace
@@ -290,6 +304,7 @@ std::string EmbeddedServers::fixtureJson() const {
          {{"cashgame_server", json::array{server(1)}}, {"tourney_server", json::array{server(2)}}}},
         {"jabber", {{player, chatLogin(m_player)}, {other, chatLogin(m_friend)}}}};
     addShopRecords(fixture, player);
+    addStoreProducts(fixture);
     addBots(fixture);
     return json::serialize(fixture);
 }

@@ -55,6 +55,10 @@ class EmbeddedServers {
     const Account& player() const { return m_player; }
     const Account& secondPlayer() const { return m_friend; }
     std::string webApiAddress() const;
+    /// Where the Android side reports a bought store package, and the secret it carries (made
+    /// at random per run).
+    std::string settlementAddress() const;
+    const std::string& settlementKey() const { return m_settlementKey; }
     static std::string caFile();
     std::string chatHost() const;
     static std::string chatAddress();
@@ -77,6 +81,7 @@ class EmbeddedServers {
 
     Account m_player;
     Account m_friend;
+    std::string m_settlementKey;
     std::unique_ptr<gamesim::GameServerSimulator> m_gameServer;
     std::unique_ptr<xmppsim::ProsodyFixture> m_chat;
     std::unique_ptr<webapisim::WebApiSimulator> m_webApi;

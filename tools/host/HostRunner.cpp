@@ -162,6 +162,8 @@ int HostRunner::startServers() {
                       m_servers->player().email + ") and friend " + m_servers->secondPlayer().name);
     m_options.email = m_servers->player().email;
     m_options.password = m_servers->player().password;
+    AndroidStandIn::scriptStore(m_servers->settlementAddress(), m_servers->settlementKey(),
+                                EmbeddedServers::caFile());
     return hostExit::Ok;
 }
 

@@ -58,6 +58,14 @@ void trickle(Stream& stream, http::response<http::string_body>& res, double byte
     }
 }
 
+// Compares every byte, so the time taken does not tell how much of a guess was right.
+bool sameSecret(const std::string& given, const std::string& expected) {
+    unsigned char differ = given.size() == expected.size() ? 0 : 1;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        differ |= static_cast<unsigned char>(expected[i] ^ (i < given.size() ? given[i] : 0));
+    return differ == 0;
+}
+
 }  // namespace
 
 WebApiSimulator::WebApiSimulator(Options options)
@@ -200,7 +208,11 @@ void WebApiSimulator::serve(int fd) {
         WebApiReply reply;
         Failure failure;
         bool failed = false;
-        if (route.rfind(prefix, 0) != 0) {
+        if (route == kSettlementPath) {
+            failed = takeFailure(route.substr(1), failure);
+            if (!failed || failure.kind == FailureKind::Trickle || failure.kind == FailureKind::Oversized)
+                reply = settlement(record);
+        } else if (route.rfind(prefix, 0) != 0) {
             // Pictures: failures are scripted by the path without its leading "/".
             std::string picture = route;
             while (!picture.empty() && picture.front() == '/') picture.erase(0, 1);
@@ -285,6 +297,24 @@ void WebApiSimulator::serve(int fd) {
         m_openSockets.erase(fd);
     }
     socket.close(ec);
+}
+
+void WebApiSimulator::setSettlementKey(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    m_options.settlementKey = key;
+}
+
+WebApiReply WebApiSimulator::settlement(const RecordedRequest& request) {
+    std::string key;
+    {
+        std::lock_guard lock(m_mutex);
+        key = m_options.settlementKey;
+    }
+    if (key.empty()) return {404, R"({"code":404,"message":"unknown route"})"};
+    if (request.method != "POST") return {405, R"({"code":405,"message":"POST only"})"};
+    if (!sameSecret(request.header("Authorization"), "Bearer " + key))
+        return {401, R"({"code":401,"message":"not the store"})"};
+    return m_state.settlePurchase(request.body);
 }
 
 std::vector<RecordedRequest> WebApiSimulator::requests() const {

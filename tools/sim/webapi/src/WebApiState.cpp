@@ -114,6 +114,7 @@ bool WebApiState::load(const std::string& fixtureJson, std::string& errorText) {
     std::lock_guard lock(m_mutex);
     m_data = std::move(parsed.as_object());
     m_sessions.clear();
+    m_settledOrders.clear();
     if (const auto* accounts = member(m_data, "accounts"); accounts && accounts->is_array()) {
         for (const auto& a : accounts->as_array()) {
             if (!a.is_object()) continue;
@@ -632,6 +633,56 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
         return ok();
     }
     return error(404, "unknown route");
+}
+
+WebApiReply WebApiState::settlePurchase(const std::string& body) {
+    std::lock_guard lock(m_mutex);
+    boost::system::error_code ec;
+    const json::value request = json::parse(body, ec);
+    const json::object* fields = !ec && request.is_object() ? &request.as_object() : nullptr;
+    const json::value* order = fields ? fields->if_contains("orderId") : nullptr;
+    const json::value* product = fields ? fields->if_contains("productId") : nullptr;
+    const json::value* user = fields ? fields->if_contains("userId") : nullptr;
+    if (!order || !order->is_string() || order->as_string().empty() || !product || !product->is_string() ||
+        !user || !user->is_int64())
+        return error(400, "bad request body");
+    const std::string orderId(order->as_string());
+    if (auto done = m_settledOrders.find(orderId); done != m_settledOrders.end()) return done->second;
+
+    const json::value* products = m_data.if_contains("products");
+    const json::value* package = products && products->is_object()
+                                     ? products->as_object().if_contains(std::string(product->as_string()))
+                                     : nullptr;
+    if (!package || !package->is_object()) return error(404, "unknown product");
+    const std::int64_t userId = user->as_int64();
+    json::value* users = m_data.if_contains("users");
+    json::value* record =
+        users && users->is_object() ? users->as_object().if_contains(std::to_string(userId)) : nullptr;
+    if (!record || !record->is_object()) return error(404, "unknown user");
+
+    const std::int64_t chips = std::max<std::int64_t>(number(package->as_object(), "chips"), 0);
+    const std::int64_t gold = std::max<std::int64_t>(number(package->as_object(), "gold"), 0);
+    json::value& funds = userSection("funds", static_cast<int>(userId));
+    if (!funds.is_object()) funds = json::object{{"chips", 0}, {"gold", 0}};
+    json::object& purse = funds.as_object();
+    purse["chips"] = number(purse, "chips") + chips;
+    purse["gold"] = number(purse, "gold") + gold;
+    if (chips > 0) {
+        json::object& shown = record->as_object();
+        const std::int64_t now = number(shown, "chips_wf") + chips;
+        shown["chips_wf"] = now;
+        shown["chips"] = std::to_string(now);
+    }
+    WebApiReply reply = jsonReply(
+        200, json::object{
+                 {"code", 200}, {"orderId", orderId}, {"chips", purse["chips"]}, {"gold", purse["gold"]}});
+    m_settledOrders[orderId] = reply;
+    return reply;
+}
+
+std::size_t WebApiState::settledOrderCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_settledOrders.size();
 }
 
 }  // namespace webapisim

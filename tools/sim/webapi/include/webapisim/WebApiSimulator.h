@@ -25,11 +25,18 @@ namespace webapisim {
 /// ("Set-Cookie: ZELVAROSIM=..."). Failures can be scripted per route prefix.
 class WebApiSimulator {
   public:
+    /// Where the Android side reports a bought store package (WebApiState::settlePurchase). Not a
+    /// route of the web API: the app never calls it. Failures are scripted as "billing/settle".
+    static constexpr const char* kSettlementPath = "/billing/settle";
+
     struct Options {
         std::string certificateFile;
         std::string privateKeyFile;
         std::string fixtureJson;
         std::string apiKey = "kumbelqiwaxo";
+        /// The secret the Android side's settlement carries ("Authorization: Bearer <key>") on
+        /// POST kSettlementPath; empty: the route is off (404).
+        std::string settlementKey;
         /// 0 picks a free port.
         unsigned short port = 0;
     };
@@ -44,6 +51,8 @@ class WebApiSimulator {
     /// Stops accepting, ends every connection (stalled ones too) and joins the threads.
     void stop();
     unsigned short port() const { return m_port; }
+    /// Replaces the settlement secret while the simulator runs (empty turns the route off).
+    void setSettlementKey(const std::string& key);
     /// "https://127.0.0.1:<port>".
     std::string baseAddress() const;
     const std::string& lastError() const { return m_lastError; }
@@ -64,6 +73,7 @@ class WebApiSimulator {
     void acceptLoop();
     void serve(int fd);
     bool takeFailure(const std::string& route, Failure& out);
+    WebApiReply settlement(const RecordedRequest& request);
 
     Options m_options;
     WebApiState m_state;

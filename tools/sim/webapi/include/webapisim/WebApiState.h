@@ -18,8 +18,8 @@ struct WebApiReply {
 
 /// The web API's data, seeded from a JSON fixture (see tests/fixtures/rest/webapi.json for the
 /// layout: accounts, users, stats, friends, pendingFriends, missions, rewards, shopCategories,
-/// tableCategories, shopItems, equippedItems, ownedItems, funds, pictures, pokerServers, jabber,
-/// facebookTokens), and the answers to every request of the client. Thread-safe.
+/// tableCategories, shopItems, equippedItems, ownedItems, funds, products, pictures, pokerServers,
+/// jabber, facebookTokens), and the answers to every request of the client. Thread-safe.
 ///
 /// Shop: "shopItems" holds the items per sub-category id, "ownedItems" the item ids each user owns,
 /// "funds" each user's "chips" and "gold". A preview's avatarPath names the outfit; a save
@@ -53,6 +53,14 @@ class WebApiState {
     /// "/images/avatar/<id>.png"): a small PNG for a known user with a live session, 404 otherwise.
     WebApiReply avatarPicture(const std::string& path, const std::string* sessionId) const;
 
+    /// Settles a store purchase the Android side reports (the body {"orderId", "productId",
+    /// "userId"}): credits the product's "chips" or "gold" from the "products" seed to the user's
+    /// funds (chips also to the user record) once per order id; a repeated order id credits nothing
+    /// and answers as the first time did. 404 for an unknown product or user, 400 for a bad body.
+    WebApiReply settlePurchase(const std::string& body);
+    /// How many distinct orders were credited.
+    std::size_t settledOrderCount() const;
+
     /// Replaces one top-level section of the data ("friends", "pendingFriends", ...) with the JSON
     /// text while the simulator runs; false when the text is not JSON.
     bool replaceSection(const std::string& key, const std::string& json);
@@ -78,6 +86,8 @@ class WebApiState {
     int m_nextSession = 1;
     std::set<std::string> m_previewPaths;
     int m_nextInvitation = 1;
+    /// The answer of each credited order.
+    std::map<std::string, WebApiReply> m_settledOrders;
 };
 
 }  // namespace webapisim
