@@ -7,6 +7,7 @@
 #include "ScreensTestSupport.h"
 #include "engine/ControlButton.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/LabelTTF.h"
 #include "engine/NodeLoaderLibrary.h"
 #include "engine/SceneReader.h"
@@ -437,6 +438,22 @@ TEST_F(BuyChipsAndGoldScreenTest, ALayoutTakesOnlyTheNextNumberedButtonUpToSix) 
     EXPECT_EQ(bound,
               (std::vector<std::string>{"ccb_purchase_proxy_button1", "", "", "ccb_purchase_proxy_button4",
                                         "ccb_purchase_proxy_button5", "ccb_purchase_proxy_button6"}));
+}
+
+TEST_F(BuyChipsAndGoldScreenTest, AButtonMemberOfAnotherKindIsLoggedAndStaysNull) {
+    engine::LogCapture log;
+    engine::SceneReader* reader = engine::SceneReader::create(engine::NodeLoaderLibrary::getInstance());
+    engine::Node* node = reader->readNodeGraphFromData(
+        R"({"format": "zelvaro-scene", "version": 1, "root": {"class": "Layer", "customClass": "BuyChipsButtonLayout",
+            "children": [{"class": "Sprite", "member": {"name": "ccb_purchase_proxy_button1", "assign": "root"}},
+                         {"class": "SceneFile", "member": {"name": "ccb_purchase_proxy_button2", "assign": "root"},
+                          "properties": [{"name": "sceneFile", "type": "sceneFile", "value": "PurchaseButton.ccbi"}]}]}})",
+        "SpriteLayout.ccbi");
+    auto* layout = dynamic_cast<BuyChipsButtonLayout*>(node);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->getButton(1), nullptr);
+    EXPECT_NE(layout->getButton(2), nullptr);
+    EXPECT_EQ(log.count("function:onAssignCCBMemberVariable"), 1u);
 }
 
 }  // namespace
