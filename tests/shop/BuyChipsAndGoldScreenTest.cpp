@@ -291,12 +291,12 @@ TEST_F(BuyChipsAndGoldScreenTest, OpeningAndClosingLeavesTheCurrentScreen) {
     auto* configuration = Zelvaro::GameConfiguration::sharedGameConfiguration();
     ASSERT_EQ(configuration->getCurrentScreen(), static_cast<ZelvaroScreenInterface*>(host));
     open({offer("chips-1", "one")});
+    engine::RefPtr<BuyChipsAndGoldScreen> kept(store);
     frames(2);
     EXPECT_EQ(configuration->getCurrentScreen(), static_cast<ZelvaroScreenInterface*>(host));
     EXPECT_EQ(store->getZOrder(), BuyChipsAndGoldScreen::kZOrder);
     tap(store->getButtonClose());
     ASSERT_TRUE(framesUntil([&] { return store->getParent() == nullptr; }, 30));
-    store = nullptr;
     frames(2);
     EXPECT_EQ(configuration->getCurrentScreen(), static_cast<ZelvaroScreenInterface*>(host));
 }
