@@ -12,26 +12,23 @@
 #include <sstream>
 #include <thread>
 
+#include "account/LobbyScreen.h"
 #include "account/SharedLoginHelper.h"
 #include "app/AppStartup.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/NodeLoaderLibrary.h"
 #include "engine/ProtectedStorage.h"
 #include "engine/Scene.h"
 #include "engine/Thread.h"
 #include "frame/BuildSettings.h"
 #include "frame/GameConfiguration.h"
 #include "frame/SessionValues.h"
-#include "screens/ZelvaroLoaders.h"
 #include "screens/ZelvaroScreen.h"
 #include "webapisim/WebApiSimulator.h"
 
 namespace {
 
-class BenchLobby : public ZelvaroScreen {};
-class BenchLobbyLoader : public ZelvaroScreenLoader<BenchLobbyLoader, BenchLobby> {};
 class CallerScreen : public ZelvaroScreen {};
 
 std::filesystem::path sourceDir() {
@@ -49,7 +46,7 @@ bool lobbyRunning() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene == nullptr) return false;
     for (engine::Node* child : scene->getChildren())
-        if (dynamic_cast<BenchLobby*>(child)) return true;
+        if (dynamic_cast<LobbyScreen*>(child)) return true;
     return false;
 }
 
@@ -91,8 +88,6 @@ void BM_LoginToLobby(benchmark::State& state) {
     AppStartup::startFrameLoop();
     AppStartup::startMainThreadQueue();
     AppStartup::startSession();
-    engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("LobbyScreen", BenchLobbyLoader::loader());
-    engine::FileUtils::getInstance().addSearchPath((sourceDir() / "tests/fixtures/account/").string());
     auto* director = engine::Director::getInstance();
 
     double ratios = 0;

@@ -6,6 +6,7 @@
 #include "account/ChangePasswordPopup.h"
 #include "account/CreateAccount.h"
 #include "account/ForgotLoginPopup.h"
+#include "account/LobbyScreen.h"
 #include "account/LoginScreen.h"
 #include "account/PlayAsGuestPopup.h"
 #include "account/SettingsCellCheckbox.h"
@@ -14,6 +15,8 @@
 #include "account/SettingsCellOpenSystemWebBrowser.h"
 #include "account/SettingsScreen.h"
 #include "account/StartScreenPrompt.h"
+#include "account/TourneyInfoPopup.h"
+#include "account/WelcomeBonusPopup.h"
 #include "controls/CellSectionHeader.h"
 #include "controls/CollapseableCellBody.h"
 #include "controls/CollapseableCellHeader.h"
@@ -67,6 +70,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("PlayAsGuestPopup", PlayAsGuestPopupLoader::loader(), "PlayAsGuestPopup.ccbi");
     addNodeRegistrant("TableBuyInPopup", TableBuyInPopupLoader::loader(), "TableBuyInPopup.ccbi");
     addNodeRegistrant("PlayerProfilePopup", PlayerProfilePopupLoader::loader(), "PlayerProfilePopup.ccbi");
+    addNodeRegistrant("WelcomeBonusPopup", WelcomeBonusPopupLoader::loader(), "WelcomeBonusPopup.ccbi");
     addNodeRegistrant("SendChipsPopup", SendChipsPopupLoader::loader(), "SendChipsPopup.ccbi");
     addNodeRegistrant("PlayerInviteFriendsPopup", PlayerInviteFriendsPopupLoader::loader(),
                       "PlayerInviteFriendsPopup.ccbi");
@@ -87,9 +91,11 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("ReportAbusePopup", ReportAbusePopupLoader::loader(), "ReportAbusePopup.ccbi");
     addNodeRegistrant("AvatarShopUndressPopup", AvatarShopUndressPopupLoader::loader(),
                       "AvatarShopUndressPopup.ccbi");
+    addNodeRegistrant("TourneyInfoPopup", TourneyInfoPopupLoader::loader(), "TourneyInfoPopup.ccbi");
     addNodeRegistrant("LoginScreen", LoginScreenLoader::loader(), "LoginScreen.ccbi");
     addNodeRegistrant("CreateAccount", CreateAccountLoader::loader(), "CreateAccount.ccbi");
     addNodeRegistrant("StartScreenPrompt", StartScreenPromptLoader::loader(), "StartScreenPrompt.ccbi");
+    addNodeRegistrant("LobbyScreen", LobbyScreenLoader::loader(), "LobbyScreen.ccbi");
     addNodeRegistrant("BuyChipsAndGoldScreen", BuyChipsAndGoldScreenLoader::loader(),
                       "BuyChipsAndGoldScreen.ccbi");
     addNodeRegistrant("FriendsAndGiftsScreen", FriendsAndGiftsScreenLoader::loader(),

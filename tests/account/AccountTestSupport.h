@@ -45,13 +45,6 @@ class AccountHostScreen : public ZelvaroScreen {
 };
 class AccountHostScreenLoader : public ZelvaroScreenLoader<AccountHostScreenLoader, AccountHostScreen> {};
 
-/// Where a finished login arrives while the lobby is built elsewhere.
-class LobbyStandIn : public ZelvaroScreen {
-  public:
-    LobbyStandIn() { setScreenName("LobbyStandIn"); }
-};
-class LobbyStandInLoader : public ZelvaroScreenLoader<LobbyStandInLoader, LobbyStandIn> {};
-
 /// The account screens as a player meets them: the real scene files and loaders, the web-API
 /// simulator over TLS, the Android bridge over the JVM stand-in with the entries bound, and empty
 /// stored settings. Frames poll with a bound; the simulator and the web-API worker run threads.
@@ -68,8 +61,6 @@ class AccountScreenTest : public zelvaro::test::ScreenTest {
         engine::FileUtils::getInstance().addSearchPath(std::string(source) + "/tests/fixtures/account/");
         engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("AccountHostScreen",
                                                                      AccountHostScreenLoader::loader());
-        engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("LobbyScreen",
-                                                                     LobbyStandInLoader::loader());
         JvmTestHost::reset();
         Zelvaro::GameConfiguration::sharedGameConfiguration()->setGameCallback(
             Zelvaro::AndroidGameCallback::create());

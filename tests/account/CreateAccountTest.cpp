@@ -4,6 +4,7 @@
 
 #include "AccountTestSupport.h"
 #include "account/CreateAccount.h"
+#include "account/LobbyScreen.h"
 #include "engine/EditBox.h"
 #include "engine/IMEDispatcher.h"
 #include "engine/MenuItemImage.h"
@@ -227,7 +228,7 @@ TEST_F(CreateAccountTest, AnAcceptedAccountIsRememberedAndLogsInToTheLobby) {
     ASSERT_TRUE(waitFor([&] {
         engine::Scene* scene = director->getRunningScene();
         return scene != nullptr && !scene->getChildren().empty() &&
-               dynamic_cast<LobbyStandIn*>(scene->getChildren().front()) != nullptr;
+               dynamic_cast<LobbyScreen*>(scene->getChildren().front()) != nullptr;
     }));
     auto& storage = engine::ProtectedStorage::getInstance();
     EXPECT_EQ(storage.getStringForKey(StoredKeys::kLoginName), "carla@example.com");

@@ -15,6 +15,7 @@
 #include "ScreenTest.h"
 #include "WebApiFixture.h"
 #include "account/FacebookWrapper.h"
+#include "account/LobbyScreen.h"
 #include "account/SharedLoginHelper.h"
 #include "app/AppStartup.h"
 #include "engine/AutoreleasePool.h"
@@ -36,13 +37,6 @@ namespace logintest {
 using namespace std::chrono_literals;
 using standin::JvmTestHost;
 
-/// Where a finished login arrives until the lobby exists: a bare screen of the lobby's class name.
-class StandInLobby : public ZelvaroScreen {
-  public:
-    StandInLobby() { setScreenName("StandInLobby"); }
-};
-class StandInLobbyLoader : public ZelvaroScreenLoader<StandInLobbyLoader, StandInLobby> {};
-
 /// A plain screen a login is started from.
 class CallerScreen : public ZelvaroScreen {
   public:
@@ -51,7 +45,7 @@ class CallerScreen : public ZelvaroScreen {
 
 /// The login tests' ground: the screen-test director, the web-API simulator over TLS with the
 /// shared client's worker, the session handler, the Android bridge and the entries' receiver over
-/// the JVM stand-in, and the stand-in lobby on a search path of these tests' own.
+/// the JVM stand-in; a finished login ends in the real lobby.
 class LoginTest : public zelvaro::test::ScreenTest {
   protected:
     void SetUp() override {
@@ -63,11 +57,6 @@ class LoginTest : public zelvaro::test::ScreenTest {
         auto* configuration = Zelvaro::GameConfiguration::sharedGameConfiguration();
         configuration->setGameCallback(Zelvaro::AndroidGameCallback::create());
         Zelvaro::PlatformEntryReceiver::install();
-        engine::NodeLoaderLibrary::getInstance()->registerNodeLoader("LobbyScreen",
-                                                                     StandInLobbyLoader::loader());
-        const char* source = std::getenv("ZELVARO_SOURCE_DIR");
-        m_lobbyPath = std::string(source ? source : ".") + "/tests/fixtures/account/";
-        addLobbyPath();
         clearStoredLogin();
         auto* session = SessionValues::sharedSessionValues();
         session->flushAllUserSettings();
@@ -84,9 +73,6 @@ class LoginTest : public zelvaro::test::ScreenTest {
         FacebookWrapper::sharedFacebookWrapper()->setDelegate(nullptr);
         FacebookWrapper::sharedFacebookWrapper()->setAccessToken("");
         Zelvaro::PlatformEntries::setHandler(nullptr);
-        auto paths = engine::FileUtils::getInstance().getSearchPaths();
-        std::erase(paths, m_lobbyPath);
-        engine::FileUtils::getInstance().setSearchPaths(paths);
         ScreenTest::TearDown();
         configuration->setGameCallback(nullptr);
         engine::AutoreleasePool::shared().drain();
@@ -94,9 +80,6 @@ class LoginTest : public zelvaro::test::ScreenTest {
         SessionValues::sharedSessionValues()->pushDeviceToken.clear();
         JvmTestHost::reset();
     }
-
-    /// The stand-in lobby's folder on the search paths (again, after start-up set them).
-    void addLobbyPath() { engine::FileUtils::getInstance().addSearchPath(m_lobbyPath); }
 
     /// A plain screen as the running scene and current screen.
     static CallerScreen* showCaller() {
@@ -142,7 +125,7 @@ class LoginTest : public zelvaro::test::ScreenTest {
     static bool lobbyShown() {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         return scene &&
-               find(scene, [](engine::Node* n) { return dynamic_cast<StandInLobby*>(n) != nullptr; });
+               find(scene, [](engine::Node* n) { return dynamic_cast<LobbyScreen*>(n) != nullptr; });
     }
     static ZelvaroScreen* currentScreen() {
         ZelvaroScreenInterface* current =
@@ -191,7 +174,6 @@ class LoginTest : public zelvaro::test::ScreenTest {
     const webapisim::WebApiSimulator& m_api() const {
         return const_cast<zelvaro::test::WebApiFixture&>(api).simulator();
     }
-    std::string m_lobbyPath;
 };
 
 }  // namespace logintest

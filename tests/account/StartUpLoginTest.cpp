@@ -20,7 +20,6 @@ class StartUpLoginTest : public LoginTest {
                                  Zelvaro::AndroidGameCallback::create());
                          },
                          [] { Zelvaro::PlatformEntryReceiver::install(); }});
-        addLobbyPath();
         frames(2);
     }
 };

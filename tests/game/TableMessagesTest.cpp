@@ -3,6 +3,7 @@
 // screen base's table steps. Real screens and boxes read from scene files, through the headless
 // director.
 #include "FakeTableScreen.h"
+#include "account/LobbyScreen.h"
 #include "ScreenTest.h"
 #include "TablePackets.h"
 
@@ -35,7 +36,7 @@ using zelvaro::test::deliver;
 using zelvaro::test::makePacket;
 namespace member = packetMember;
 
-/// A plain screen of the fixture scenes ("GameScreen.ccbi", the stand-in "LobbyScreen.ccbi").
+/// A plain screen of the fixture scenes ("GameScreen.ccbi").
 class GameScreen : public ZelvaroScreen {
   public:
     GameScreen() { setScreenName("GameScreen"); }
@@ -231,9 +232,8 @@ TEST_P(TourneyRank, ShowsWonOrLostThenGoesToTheLobby) {
     boxes[0]->buttonPressed();
     runFor(0.4f);
     EXPECT_EQ(currentScreen(), screen) << "the lobby waits half a second";
-    ASSERT_TRUE(
-        framesUntil([] { return currentScreen() && findText(currentScreen(), "fixture lobby"); }, 30));
-    auto* lobby = dynamic_cast<GameScreen*>(currentScreen());
+    ASSERT_TRUE(framesUntil([] { return dynamic_cast<LobbyScreen*>(currentScreen()) != nullptr; }, 30));
+    auto* lobby = dynamic_cast<LobbyScreen*>(currentScreen());
     ASSERT_NE(lobby, nullptr);
     EXPECT_FALSE(lobby->isScreenLocked());
     EXPECT_EQ(engine::Director::getInstance()->getSceneCount(), 1u);
