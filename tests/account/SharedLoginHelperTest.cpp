@@ -21,13 +21,17 @@ class FetchCounter : public engine::Ref {
         centre->observe<getType::PendingFriends>(this, [this](RestStatusObject*) { count(); });
     }
     ~FetchCounter() override { RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(this); }
+    /// The lobby asks for the same kinds once it is read: those are not the sequencer's.
+    void stop() { stopped = true; }
     void count() {
+        if (stopped) return;
         ++replies;
         lastFrame = frameNumber;
     }
     int replies = 0;
     int frameNumber = 0;
     int lastFrame = -1;
+    bool stopped = false;
 };
 
 class SharedLoginHelperTest : public LoginTest {
@@ -64,7 +68,10 @@ TEST_F(SharedLoginHelperTest, ALoginLogsOutSendsTheLoginFetchesTheUserAndCrossFa
     ASSERT_TRUE(until([&] {
         counter->frameNumber = ++frameNumber;
         auto* running = engine::Director::getInstance()->getRunningScene();
-        if (fadeFrame < 0 && dynamic_cast<engine::TransitionScene*>(running)) fadeFrame = frameNumber;
+        if (fadeFrame < 0 && dynamic_cast<engine::TransitionScene*>(running)) {
+            fadeFrame = frameNumber;
+            counter->stop();
+        }
         if (lobbyFrame < 0 && lobbyShown()) lobbyFrame = frameNumber;
         return lobbyFrame >= 0;
     }));
@@ -117,7 +124,8 @@ TEST_F(SharedLoginHelperTest, AFailedStatisticsReplyIsAskedOnceMoreAndItsLateRep
     engine::Node* lobby = engine::Director::getInstance()->getRunningScene();
     waitUntilIdle();
     runFor(1.f);
-    EXPECT_EQ(requestsTo("user/stats").size(), 2u);
+    // The sequencer's request and its one repeat, then the lobby's node load and entry.
+    EXPECT_EQ(requestsTo("user/stats").size(), 2u + 2u);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), lobby);
 }
 
