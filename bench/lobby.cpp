@@ -56,7 +56,8 @@ void BM_ReadAndEnterLobby(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        engine::Node* lobby = Zelvaro::GameUtils::sharedGameUtils()->readNodeFromCCBI(LobbyScreen::kSceneFile);
+        engine::Node* lobby =
+            Zelvaro::GameUtils::sharedGameUtils()->readNodeFromCCBI(LobbyScreen::kSceneFile);
         if (lobby == nullptr) {
             state.SkipWithError("the package holds no lobby");
             return;

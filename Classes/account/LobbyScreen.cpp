@@ -271,7 +271,8 @@ void LobbyScreen::unregisterNewConnectionObservers(float /*dt*/) {
 
 void LobbyScreen::didConnectToNewServer(engine::Ref* /*object*/) {
     setScreenLockedWithSpinner(false, engine::Point());
-    scheduleOnceNamed(&LobbyScreen::unregisterNewConnectionObservers, "unregisterNewConnectionObservers", 0.f);
+    scheduleOnceNamed(&LobbyScreen::unregisterNewConnectionObservers, "unregisterNewConnectionObservers",
+                      0.f);
     // The connect notification and the authentication of one connection meet here in one frame:
     // the named schedule runs the follow-up once.
     switch (m_connectMode) {
@@ -288,7 +289,8 @@ void LobbyScreen::didConnectToNewServer(engine::Ref* /*object*/) {
 
 void LobbyScreen::failedToConnectToNewServer(engine::Ref* /*object*/) {
     setScreenLockedWithSpinner(false, engine::Point());
-    scheduleOnceNamed(&LobbyScreen::unregisterNewConnectionObservers, "unregisterNewConnectionObservers", 0.f);
+    scheduleOnceNamed(&LobbyScreen::unregisterNewConnectionObservers, "unregisterNewConnectionObservers",
+                      0.f);
 }
 
 void LobbyScreen::releasePendingTransition() {

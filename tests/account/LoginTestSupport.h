@@ -124,8 +124,7 @@ class LoginTest : public zelvaro::test::ScreenTest {
     }
     static bool lobbyShown() {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        return scene &&
-               find(scene, [](engine::Node* n) { return dynamic_cast<LobbyScreen*>(n) != nullptr; });
+        return scene && find(scene, [](engine::Node* n) { return dynamic_cast<LobbyScreen*>(n) != nullptr; });
     }
     static ZelvaroScreen* currentScreen() {
         ZelvaroScreenInterface* current =

@@ -3,9 +3,9 @@
 // screen base's table steps. Real screens and boxes read from scene files, through the headless
 // director.
 #include "FakeTableScreen.h"
-#include "account/LobbyScreen.h"
 #include "ScreenTest.h"
 #include "TablePackets.h"
+#include "account/LobbyScreen.h"
 
 #include "engine/FileUtils.h"
 #include "engine/NodeLoaderLibrary.h"

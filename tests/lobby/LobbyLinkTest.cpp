@@ -55,7 +55,8 @@ class LobbyLinkTest : public LobbyTest {
         LobbyTest::SetUp();
         handler()->setReconnectDelay(30ms);
         ASSERT_TRUE(server.start());
-        SessionValues::sharedSessionValues()->cashGameServers = {{11, GameServerFixture::host(), server.port()}};
+        SessionValues::sharedSessionValues()->cashGameServers = {
+            {11, GameServerFixture::host(), server.port()}};
         lobby = showLobby();
         ASSERT_NE(lobby, nullptr);
         // Of the fixture's tables, only 42 is affordable and has players.
@@ -93,7 +94,8 @@ class LobbyLinkTest : public LobbyTest {
     GameServerFixture server;
     GameServerFixture::Idle idle = [] { frame(); };
     LobbyScreen* lobby = nullptr;
-    const std::vector<Row> rows = {{41, "1-2_5000-9000"}, {42, "5-10_100-1000"}, {43, "10-20_200-2000", false}};
+    const std::vector<Row> rows = {
+        {41, "1-2_5000-9000"}, {42, "5-10_100-1000"}, {43, "10-20_200-2000", false}};
 };
 
 TEST_F(LobbyLinkTest, ImmediatePlayConnectsAsksForTheListAndJoinsAnAffordableTable) {

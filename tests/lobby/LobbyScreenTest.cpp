@@ -42,8 +42,7 @@ TEST_F(LobbyTest, EntryAsksForTheUserTwiceTheRequestsOnceAndTheStoreAndSignInLat
     JvmTestHost::reset();
     LobbyScreen* lobby = showLobby();
     ASSERT_NE(lobby, nullptr);
-    ASSERT_TRUE(
-        waitFor([this] { return asked("user/stats") >= 2 && asked("user/pendingFriends") >= 1; }));
+    ASSERT_TRUE(waitFor([this] { return asked("user/stats") >= 2 && asked("user/pendingFriends") >= 1; }));
     runFor(0.3f);
     EXPECT_EQ(asked("user/info"), 2u) << "node load and entry";
     EXPECT_EQ(asked("user/stats"), 2u);
@@ -126,8 +125,10 @@ TEST_F(LobbyTest, ButtonsFollowTheLoginAndTheBadgeTheReceivedRequests) {
          R"({"1001": {"relationsIn": [{"user_id": 1005, "modified": 1700000000001},
                                       {"user_id": 1006, "modified": 1700000000002},
                                       {"user_id": 1007, "modified": 1700000000003}],
-                      "relationsOut": [], "invites": []}})", true},
-        {"logged out, none", false, R"({"1001": {"relationsIn": [], "relationsOut": [], "invites": []}})", false},
+                      "relationsOut": [], "invites": []}})",
+         true},
+        {"logged out, none", false, R"({"1001": {"relationsIn": [], "relationsOut": [], "invites": []}})",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,8 +139,9 @@ TEST_F(LobbyTest, ButtonsFollowTheLoginAndTheBadgeTheReceivedRequests) {
         auto* badge = findMember(lobby, "ccb_sprite_gifts_badge");
         ASSERT_TRUE(waitFor([&] { return badge->isVisible() == c.badge; }));
         if (c.badge) {
-            EXPECT_EQ(dynamic_cast<engine::LabelTTF*>(findMember(lobby, "ccb_label_gifts_badge"))->getString(),
-                      "3");
+            EXPECT_EQ(
+                dynamic_cast<engine::LabelTTF*>(findMember(lobby, "ccb_label_gifts_badge"))->getString(),
+                "3");
         }
         engine::Node* invite = findMember(lobby, "ccb_button_invite");
         engine::Node* reg = findMember(lobby, "ccb_button_register");
