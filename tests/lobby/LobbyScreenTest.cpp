@@ -18,6 +18,7 @@
 #include "records/RestUserStats.h"
 #include "shop/AvatarShopScreen.h"
 #include "social/FriendsAndGiftsScreen.h"
+#include "social/PlayerInviteFriendsPopup.h"
 #include "social/PlayerProfilePopup.h"
 #include "social/PlayerProfileShort.h"
 #include "table/TableScreen.h"
@@ -298,6 +299,22 @@ TEST_F(LobbyTest, TheEarlierRegisteredTourneyIsCountedDownAndEntered) {
         << "the tourney's table is entered";
     Zelvaro::GameConfiguration::sharedGameConfiguration()->unregisterFromTourney(55, 0);
     Zelvaro::GameConfiguration::sharedGameConfiguration()->unregisterFromTourney(77, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, TheInviteToTableButtonDropsAPendingConnectionAndOpensTheInvitePopup) {
+    LobbyScreen* lobby = showLobby();
+    ASSERT_NE(lobby, nullptr);
+    SessionValues::sharedSessionValues()->cashGameServers.clear();
+    tap(findMember(lobby, "ccb_sprite_playnow"));
+    ASSERT_TRUE(lobby->isScreenLocked());
+    tap(findMember(lobby, "button_invite_table"));
+    EXPECT_FALSE(lobby->isScreenLocked());
+    EXPECT_EQ(lobby->getConnectMode(), LobbyConnectMode::None);
+    EXPECT_NE(childOf<PlayerInviteFriendsPopup>(lobby), nullptr);
 }
 
 }  // namespace
