@@ -108,8 +108,7 @@ TEST_F(TourneyInfoPopupTest, ShowsTheTableModelsTourneyAndAPacketsDescription) {
     EXPECT_EQ(popup->getPlayersQuotaLabel()->getString(), "90");
     auto* info = zelvaro::test::makePacket<packetType::TourneyInfo>();
     info->get<packetMember::TourneyInfo::kDescription>().second = "Now with rebuys";
-    zelvaro::test::deliver(info);
-    info->release();
+    zelvaro::test::deliver(info);  // the centre takes the packet
     EXPECT_EQ(popup->getDescriptionLabel()->getString(), "Now with rebuys");
     EXPECT_EQ(Table::sharedTable()->tourneySettings.description, "Now with rebuys");
 }

@@ -83,17 +83,17 @@ TEST_F(LobbyTest, TheRefreshTakesBothRepliesAndShowsChangedChipsAfterAPop) {
 TEST_F(LobbyTest, AnotherUsersRecordsAreIgnored) {
     LobbyScreen* lobby = showLobby();
     ASSERT_NE(lobby, nullptr);
-    auto* user = RestUser::create();
+    auto user = engine::RefPtr<RestUser>::adopt(RestUser::create());
     user->success = true;
     user->user.id = 1002;
     user->user.chips = "1";
-    auto* stats = RestUserStats::create();
+    auto stats = engine::RefPtr<RestUserStats>::adopt(RestUserStats::create());
     stats->success = true;
     stats->stats.user_id = 1002;
     stats->stats.hand_played = 77;
     const unsigned before = lobby->getRefreshBits();
-    lobby->handleFetchUser(user);
-    lobby->handleFetchStats(stats);
+    lobby->handleFetchUser(user.get());
+    lobby->handleFetchStats(stats.get());
     EXPECT_EQ(lobby->getRefreshBits(), before);
     EXPECT_EQ(SessionValues::sharedSessionValues()->chipsText, "12,500");
     EXPECT_NE(SessionValues::sharedSessionValues()->handsPlayed, 77u);

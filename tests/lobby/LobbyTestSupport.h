@@ -11,6 +11,8 @@
 #include "engine/UserDefault.h"
 #include "frame/GameConfiguration.h"
 #include "game/Table.h"
+#include "records/RestUserStats.h"
+#include "rest/RestNotificationCenter.h"
 #include "screens/TableSteps.h"
 
 namespace lobbytest {
@@ -27,6 +29,9 @@ class TouchWitness : public engine::TargetedTouchDelegate {
     }
     int began = 0;
 };
+
+/// Only an observer of the web API's replies.
+class ReplyObserver : public engine::Ref {};
 
 /// The lobby as a login leaves it: player 1001 ("Alice" of the web-API fixture) logged in against
 /// the simulator over TLS, the JVM stand-in behind the bridge, the real "LobbyScreen.ccbi".
@@ -46,16 +51,22 @@ class LobbyTest : public accounttest::AccountScreenTest {
         AccountScreenTest::TearDown();
     }
 
-    /// The lobby as the only scene, once its first refresh has come back.
+    /// The lobby as the only scene, once both refreshes (node load and entry) have come back.
     LobbyScreen* showLobby() {
+        auto counter = engine::RefPtr<ReplyObserver>::adopt(new ReplyObserver());
+        int stats = 0;
+        auto* centre = RestNotificationCenter::sharedNotificationCenter();
+        centre->observe<getType::UserStats>(counter.get(), [&stats](RestUserStats*) { ++stats; });
         auto* lobby = dynamic_cast<LobbyScreen*>(showScene(LobbyScreen::kSceneFile));
         EXPECT_NE(lobby, nullptr);
-        if (lobby != nullptr) waitForRefresh(lobby);
+        if (lobby != nullptr) {
+            EXPECT_TRUE(waitFor([lobby, &stats] {
+                return stats >= 2 && lobby->getRefreshBits() == LobbyRefreshStep::Complete;
+            }));
+            frames(2);
+        }
+        centre->removeAllObservers(counter.get());
         return lobby;
-    }
-    static void waitForRefresh(LobbyScreen* lobby) {
-        EXPECT_TRUE(waitFor([lobby] { return lobby->getRefreshBits() == LobbyRefreshStep::Complete; }));
-        frames(2);
     }
     static ZelvaroScreen* current() {
         return dynamic_cast<ZelvaroScreen*>(
