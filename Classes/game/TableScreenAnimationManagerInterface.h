@@ -74,6 +74,9 @@ class TableScreenAnimationManagerInterface : public engine::Ref {
     virtual void playerShowBestHand(PlayerVisualWrapperInterface* visual, std::vector<cards::Card> best,
                                     bool showBest) = 0;
 
+    /// The owner is about to let the manager go: it stops waiting for what it no longer shows.
+    virtual void detachFromOwner() {}
+
   protected:
     TableScreenAnimationManagerInterface() = default;
     ~TableScreenAnimationManagerInterface() override = default;

@@ -99,7 +99,10 @@ UIEventHandler::UIEventHandler(TableScreenAnimationManagerInterface* manager) : 
 
 UIEventHandler::~UIEventHandler() {
     stopScheduledUpdate();
-    if (m_animationManager) m_animationManager->release();
+    if (m_animationManager) {
+        m_animationManager->detachFromOwner();
+        m_animationManager->release();
+    }
 }
 
 void UIEventHandler::stopScheduledUpdate() {

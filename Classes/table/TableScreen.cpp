@@ -29,6 +29,7 @@
 #include "table/PlayerVisualWrapper.h"
 #include "table/TableButton.h"
 #include "table/TableButtonsStateEventHandler.h"
+#include "table/TableScreenAnimationManager.h"
 #include "table/TableSeatPosition.h"
 #include "table/TableServices.h"
 #include "utils/GameUtils.h"
@@ -308,6 +309,10 @@ void TableScreen::onExit() {
     setKeypadEnabled(false);
     shutdownTable();
     engine::Node::onExit();
+}
+
+TableScreenAnimationManagerInterface* TableScreen::createAnimationManager() {
+    return TableScreenAnimationManager::createWithTableScreen(this);
 }
 
 void TableScreen::shutdownTable() {

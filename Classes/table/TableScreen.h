@@ -203,8 +203,8 @@ class TableScreen : public ZelvaroScreen,
     engine::Node* getScreenNode() override { return this; }
     engine::Node* getSprite_rebuy() override { return m_spriteRebuy; }
     GameEventHandler* createTableButtonsStateEventHandler() override;
-    /// Null until the table's animations exist.
-    TableScreenAnimationManagerInterface* createAnimationManager() override { return nullptr; }
+    /// The screen's animation manager, one reference for the caller.
+    TableScreenAnimationManagerInterface* createAnimationManager() override;
 
     // Getters and setters of the scene's nodes
     engine::Sprite* getSpriteDealerButton() const override { return m_spriteDealer; }
