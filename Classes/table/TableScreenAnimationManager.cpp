@@ -72,7 +72,8 @@ engine::Point inParentOf(const engine::Node* node, const engine::Point& world) {
 
 }  // namespace
 
-TableScreenAnimationManager* TableScreenAnimationManager::createWithTableScreen(TableScreenInterface* screen) {
+TableScreenAnimationManager* TableScreenAnimationManager::createWithTableScreen(
+    TableScreenInterface* screen) {
     if (screen == nullptr) return nullptr;
     return new TableScreenAnimationManager(screen);
 }
@@ -118,7 +119,8 @@ TableScreenInterface* TableScreenAnimationManager::activeScreen() const {
     return screen;
 }
 
-PlayerVisualWrapperInterface* TableScreenAnimationManager::liveVisual(PlayerVisualWrapperInterface* visual) const {
+PlayerVisualWrapperInterface* TableScreenAnimationManager::liveVisual(
+    PlayerVisualWrapperInterface* visual) const {
     TableScreenInterface* screen = activeScreen();
     if (screen == nullptr || visual == nullptr) return nullptr;
     for (const auto& [key, seat] : screen->getPlayerVisuals())
@@ -126,7 +128,8 @@ PlayerVisualWrapperInterface* TableScreenAnimationManager::liveVisual(PlayerVisu
     return nullptr;
 }
 
-engine::FiniteTimeAction* TableScreenAnimationManager::guardedCall(std::function<void(TableScreenInterface*)> call) {
+engine::FiniteTimeAction* TableScreenAnimationManager::guardedCall(
+    std::function<void(TableScreenInterface*)> call) {
     engine::RefPtr<TableScreenAnimationManager> self(this);
     return engine::CallFunc::create([self, call = std::move(call)] {
         if (TableScreenInterface* screen = self->activeScreen()) call(screen);
@@ -137,7 +140,8 @@ void TableScreenAnimationManager::queueStep(std::function<void(TableScreenInterf
     GameNodeActionDistributor::sharedGameNodeActionDistributor()->addAction(guardedCall(std::move(step)));
 }
 
-void TableScreenAnimationManager::addToAnimationLayer(TableScreenInterface* screen, engine::Node* node) const {
+void TableScreenAnimationManager::addToAnimationLayer(TableScreenInterface* screen,
+                                                      engine::Node* node) const {
     if (engine::Layer* layer = screen->getAnimationLayer()) layer->addChild(node);
 }
 
@@ -157,20 +161,23 @@ void TableScreenAnimationManager::stepRotateSeats(TableScreenInterface* screen, 
         for (std::uint8_t step = 0; step < steps; ++step)
             for (int c = n; c >= 2; --c) switchSeats(map[c % n], map[(c - 1) % n]);
     const std::uint32_t userId = SessionValues::sharedSessionValues()->userId;
-    if (table()->seatOrder.size() < static_cast<std::size_t>(n)) table()->seatOrder.resize(static_cast<std::size_t>(n));
+    if (table()->seatOrder.size() < static_cast<std::size_t>(n))
+        table()->seatOrder.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         PlayerVisualWrapperInterface* visual = map[i];
         if (visual == nullptr) continue;
         BasePlayer* player = visual->getBasePlayer();
         const bool isUser = player != nullptr && player->getSerial() == userId;
         visual->setBasePlayer(player, true, true);
-        if (player != nullptr) table()->seatOrder[static_cast<std::size_t>(i)] = static_cast<int>(player->seatIndex);
+        if (player != nullptr)
+            table()->seatOrder[static_cast<std::size_t>(i)] = static_cast<int>(player->seatIndex);
         if (isUser) visual->updateBoosters();
     }
     static_cast<void>(passDealerButtonToPlayer(table()->getDealer()));
 }
 
-void TableScreenAnimationManager::switchSeats(PlayerVisualWrapperInterface* a, PlayerVisualWrapperInterface* b) {
+void TableScreenAnimationManager::switchSeats(PlayerVisualWrapperInterface* a,
+                                              PlayerVisualWrapperInterface* b) {
     if (a == nullptr || b == nullptr) return;
     const bool winnerA = a->getShowWinner();
     const bool winnerB = b->getShowWinner();
@@ -221,24 +228,29 @@ void TableScreenAnimationManager::switchSeats(PlayerVisualWrapperInterface* a, P
     showMiniCards(b, miniA);
 }
 
-void TableScreenAnimationManager::switchPositions(PlayerVisualWrapperInterface* a, PlayerVisualWrapperInterface* b) {
+void TableScreenAnimationManager::switchPositions(PlayerVisualWrapperInterface* a,
+                                                  PlayerVisualWrapperInterface* b) {
     if (a == nullptr || b == nullptr) return;
     engine::Sprite* boxA = a->getSpriteAvatarBox();
     engine::Sprite* boxB = b->getSpriteAvatarBox();
     if (boxA != nullptr && boxB != nullptr) {
-        const engine::Point worldA = boxA->getParent() ? boxA->getParent()->convertToWorldSpace(boxA->getPosition())
-                                                       : boxA->getPosition();
-        const engine::Point worldB = boxB->getParent() ? boxB->getParent()->convertToWorldSpace(boxB->getPosition())
-                                                       : boxB->getPosition();
+        const engine::Point worldA = boxA->getParent()
+                                         ? boxA->getParent()->convertToWorldSpace(boxA->getPosition())
+                                         : boxA->getPosition();
+        const engine::Point worldB = boxB->getParent()
+                                         ? boxB->getParent()->convertToWorldSpace(boxB->getPosition())
+                                         : boxB->getPosition();
         boxA->runAction(engine::MoveTo::create(1.f, inParentOf(boxA, worldB)));
         boxB->runAction(engine::MoveTo::create(1.f, inParentOf(boxB, worldA)));
     }
     ChatBubble* bubbleA = a->getChatBubble();
     ChatBubble* bubbleB = b->getChatBubble();
     if (bubbleA != nullptr)
-        bubbleA->runAction(engine::MoveTo::create(1.f, inParentOf(bubbleA, b->getChatBubblePosition(bubbleA))));
+        bubbleA->runAction(
+            engine::MoveTo::create(1.f, inParentOf(bubbleA, b->getChatBubblePosition(bubbleA))));
     if (bubbleB != nullptr)
-        bubbleB->runAction(engine::MoveTo::create(1.f, inParentOf(bubbleB, a->getChatBubblePosition(bubbleB))));
+        bubbleB->runAction(
+            engine::MoveTo::create(1.f, inParentOf(bubbleB, a->getChatBubblePosition(bubbleB))));
     a->setChatBubble(bubbleB);
     b->setChatBubble(bubbleA);
 }
@@ -248,7 +260,8 @@ void TableScreenAnimationManager::showWinnerTint(PlayerVisualWrapperInterface* v
     if (highlight != nullptr) {
         highlight->setVisible(true);
         if (const engine::Sprite* box = visual->getSpriteAvatarBox())
-            highlight->setPosition(engine::Point(box->getContentSize().width * 0.5f, box->getContentSize().height * 0.5f));
+            highlight->setPosition(
+                engine::Point(box->getContentSize().width * 0.5f, box->getContentSize().height * 0.5f));
         highlight->runAction(engine::RepeatForever::create(engine::Sequence::create(
             {engine::TintTo::create(0.35f, 255, 255, 0), engine::TintTo::create(0.35f, 255, 127, 0)})));
     }

@@ -54,7 +54,8 @@ class TableScreenAnimationManager : public TableScreenAnimationManagerInterface,
     const std::vector<SItemNotify>& getPendingGifts() const { return m_pendingGifts; }
 
     // Seats
-    void rotateSeatsClockwise(std::map<int, PlayerVisualWrapperInterface*> visuals, std::uint8_t steps) override;
+    void rotateSeatsClockwise(std::map<int, PlayerVisualWrapperInterface*> visuals,
+                              std::uint8_t steps) override;
     void switchSeats(PlayerVisualWrapperInterface* a, PlayerVisualWrapperInterface* b);
     void switchPositions(PlayerVisualWrapperInterface* a, PlayerVisualWrapperInterface* b);
 
@@ -89,7 +90,8 @@ class TableScreenAnimationManager : public TableScreenAnimationManagerInterface,
     void highlightCurrentDealerButton() override;
 
     // Countdown and highlights
-    void runTurnCountdownAnimation(float turnTime, PlayerVisualWrapperInterface* visual, float elapsed) override;
+    void runTurnCountdownAnimation(float turnTime, PlayerVisualWrapperInterface* visual,
+                                   float elapsed) override;
     void cancelTurnCountdownAnimation(PlayerVisualWrapperInterface* visual);
     void hideAnimatedPlayerFrames() override;
     void cleanupPlayerFrame(PlayerVisualWrapperInterface* visual) override;
@@ -138,8 +140,10 @@ class TableScreenAnimationManager : public TableScreenAnimationManagerInterface,
     std::uint8_t boardCardOpacity(cards::Card card) const;
 
     void stepPlaceBet(PlayerVisualWrapperInterface* visual, std::uint32_t amount);
-    void stepMoveBetToPot(TableScreenInterface* screen, PlayerVisualWrapperInterface* visual, std::int32_t amount);
-    void stepWinsPot(TableScreenInterface* screen, PlayerVisualWrapperInterface* visual, std::uint32_t amount);
+    void stepMoveBetToPot(TableScreenInterface* screen, PlayerVisualWrapperInterface* visual,
+                          std::int32_t amount);
+    void stepWinsPot(TableScreenInterface* screen, PlayerVisualWrapperInterface* visual,
+                     std::uint32_t amount);
     engine::LabelTTF* makeCoinLabel(const std::string& text, const std::string& font) const;
     void stepCountdown(TableScreenInterface* screen, float turnTime, BasePlayer* player, float elapsed);
     static void internalLocalPlayerGoesRed();
@@ -147,14 +151,15 @@ class TableScreenAnimationManager : public TableScreenAnimationManagerInterface,
     void fileGift(PlayerVisualWrapperInterface* from, std::int32_t recipient, bool toAll,
                   RestStructDefinition::ShopItem item);
     void playGift(TableScreenInterface* screen, const SItemNotify& record);
-    void internalAnimateGift(PlayerVisualWrapperInterface* from, PlayerVisualWrapperInterface* to, RestImage* picture);
+    void internalAnimateGift(PlayerVisualWrapperInterface* from, PlayerVisualWrapperInterface* to,
+                             RestImage* picture);
     void internalAnimateGiftToAll(TableScreenInterface* screen, PlayerVisualWrapperInterface* from,
                                   RestImage* picture);
     void releasePendingGifts();
 
     bool m_animationLocked = false;
-    FlipCard* m_localCardLeft = nullptr;   // not owned
-    FlipCard* m_localCardRight = nullptr;  // not owned
+    FlipCard* m_localCardLeft = nullptr;      // not owned
+    FlipCard* m_localCardRight = nullptr;     // not owned
     std::vector<SItemNotify> m_pendingGifts;  // one reference held on each picture
     float m_potDelay = 0.f;
     /// The screen this manager was made for, compared only, never dereferenced.

@@ -44,19 +44,28 @@ std::array<engine::Sprite*, 5> boardPlaces(const TableScreenInterface* screen) {
 
 void setBoardCard(TableScreenInterface* screen, int index, FlipCard* card) {
     switch (index) {
-    case 0: screen->setFlipCardCommunity1(card); break;
-    case 1: screen->setFlipCardCommunity2(card); break;
-    case 2: screen->setFlipCardCommunity3(card); break;
-    case 3: screen->setFlipCardCommunity4(card); break;
-    default: screen->setFlipCardCommunity5(card); break;
+        case 0:
+            screen->setFlipCardCommunity1(card);
+            break;
+        case 1:
+            screen->setFlipCardCommunity2(card);
+            break;
+        case 2:
+            screen->setFlipCardCommunity3(card);
+            break;
+        case 3:
+            screen->setFlipCardCommunity4(card);
+            break;
+        default:
+            screen->setFlipCardCommunity5(card);
+            break;
     }
 }
 
 /// A flip of the card that starts when the sequence reaches it.
 engine::FiniteTimeAction* flipCall(float duration) {
-    return engine::CallFuncN::create([duration](engine::Node* node) {
-        static_cast<FlipCard*>(node)->flipHorizontal(duration);
-    });
+    return engine::CallFuncN::create(
+        [duration](engine::Node* node) { static_cast<FlipCard*>(node)->flipHorizontal(duration); });
 }
 
 }  // namespace
@@ -80,7 +89,8 @@ void TableScreenAnimationManager::handOutCards(BasePlayer* dealer, std::vector<B
             if (player == nullptr || player->outOfHand || player->isLocalPlayer()) continue;
             PlayerVisualWrapperInterface* visual = table()->getPlayerVisual(player);
             if (visual == nullptr) continue;
-            engine::Sprite* mini = side == 0 ? visual->getSpriteCardLeftMini() : visual->getSpriteCardRightMini();
+            engine::Sprite* mini =
+                side == 0 ? visual->getSpriteCardLeftMini() : visual->getSpriteCardRightMini();
             engine::Sprite* big = side == 0 ? visual->getSpriteCardLeft() : visual->getSpriteCardRight();
             engine::Sprite* target = mini ? mini : big;
             if (target == nullptr) continue;
@@ -113,10 +123,12 @@ void TableScreenAnimationManager::handOutCards(BasePlayer* dealer, std::vector<B
     }
 
     BasePlayer* user = userRecord();
-    PlayerVisualWrapperInterface* userVisual = user && !user->outOfHand ? table()->getPlayerVisual(user) : nullptr;
+    PlayerVisualWrapperInterface* userVisual =
+        user && !user->outOfHand ? table()->getPlayerVisual(user) : nullptr;
     if (userVisual != nullptr) {
         for (int side = 0; side < 2; ++side) {
-            engine::Sprite* big = side == 0 ? userVisual->getSpriteCardLeft() : userVisual->getSpriteCardRight();
+            engine::Sprite* big =
+                side == 0 ? userVisual->getSpriteCardLeft() : userVisual->getSpriteCardRight();
             FlipCard* card = FlipCard::createWithId(side == 0 ? user->cardLeft : user->cardRight, true);
             if (big == nullptr || card == nullptr) continue;
             card->setProxyPlaceholderSprite(placeholder[static_cast<std::size_t>(side)]);
@@ -134,7 +146,8 @@ void TableScreenAnimationManager::handOutCards(BasePlayer* dealer, std::vector<B
         }
     }
     sequence.push_back(unlockAnimationsCall());
-    GameNodeActionDistributor::sharedGameNodeActionDistributor()->addAction(engine::Sequence::create(sequence));
+    GameNodeActionDistributor::sharedGameNodeActionDistributor()->addAction(
+        engine::Sequence::create(sequence));
 }
 
 void TableScreenAnimationManager::hideAllCards() {
@@ -190,8 +203,8 @@ std::uint8_t TableScreenAnimationManager::boardCardOpacity(cards::Card card) con
     return 128;
 }
 
-FlipCard* TableScreenAnimationManager::makeBoardCard(TableScreenInterface* screen, cards::Card card, bool faceDown,
-                                                     engine::Sprite* place) const {
+FlipCard* TableScreenAnimationManager::makeBoardCard(TableScreenInterface* screen, cards::Card card,
+                                                     bool faceDown, engine::Sprite* place) const {
     if (place == nullptr) return nullptr;
     FlipCard* flip = FlipCard::createWithId(card, faceDown);
     if (flip == nullptr) return nullptr;
@@ -201,7 +214,8 @@ FlipCard* TableScreenAnimationManager::makeBoardCard(TableScreenInterface* scree
     return flip;
 }
 
-void TableScreenAnimationManager::showFlop(cards::Card card1, cards::Card card2, cards::Card card3, bool faceDown) {
+void TableScreenAnimationManager::showFlop(cards::Card card1, cards::Card card2, cards::Card card3,
+                                           bool faceDown) {
     TableScreenInterface* screen = activeScreen();
     if (screen == nullptr) return;
     const std::array<engine::Sprite*, 5> places = boardPlaces(screen);
@@ -226,7 +240,8 @@ void TableScreenAnimationManager::showFlop(cards::Card card1, cards::Card card2,
 void TableScreenAnimationManager::showBoardCard(cards::Card value, bool faceDown, int index) {
     TableScreenInterface* screen = activeScreen();
     if (screen == nullptr || boardCards(screen)[static_cast<std::size_t>(index)] != nullptr) return;
-    FlipCard* card = makeBoardCard(screen, value, faceDown, boardPlaces(screen)[static_cast<std::size_t>(index)]);
+    FlipCard* card =
+        makeBoardCard(screen, value, faceDown, boardPlaces(screen)[static_cast<std::size_t>(index)]);
     if (card == nullptr) return;
     setBoardCard(screen, index, card);
     if (faceDown)
@@ -278,7 +293,8 @@ void TableScreenAnimationManager::foldPlayerCards(PlayerVisualWrapperInterface* 
 // --- showdown ----------------------------------------------------------------------------------------
 
 void TableScreenAnimationManager::showShowdownCards(PlayerVisualWrapperInterface* visual, cards::Card card1,
-                                                    cards::Card card2, std::uint8_t opacity1, std::uint8_t opacity2) {
+                                                    cards::Card card2, std::uint8_t opacity1,
+                                                    std::uint8_t opacity2) {
     TableScreenInterface* screen = activeScreen();
     if (screen == nullptr || visual == nullptr) return;
     const BasePlayer* player = visual->getBasePlayer();
@@ -337,7 +353,8 @@ void TableScreenAnimationManager::playerShowBestHand(PlayerVisualWrapperInterfac
     }
     if (visual->getFlipCardLeft() != nullptr || visual->getFlipCardRight() != nullptr) return;
     if (player->cardLeft == cards::kHidden || player->cardRight == cards::kHidden) return;
-    showShowdownCards(visual, player->cardLeft, player->cardRight, leftInBest ? 255 : 128, rightInBest ? 255 : 128);
+    showShowdownCards(visual, player->cardLeft, player->cardRight, leftInBest ? 255 : 128,
+                      rightInBest ? 255 : 128);
 }
 
 void TableScreenAnimationManager::highlightShowdownParticipants(BasePlayer* player1, BasePlayer* player2) {

@@ -41,7 +41,9 @@ std::uint8_t colourPart(float value) {
 }
 
 engine::FiniteTimeAction* setColour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return engine::CallFuncN::create([r, g, b](engine::Node* node) { node->setColor(engine::Color3B{r, g, b}); });
+    return engine::CallFuncN::create([r, g, b](engine::Node* node) {
+        node->setColor(engine::Color3B{r, g, b});
+    });
 }
 
 engine::FiniteTimeAction* setOpacity(std::uint8_t opacity) {
@@ -63,7 +65,8 @@ void appendPhases(std::vector<engine::FiniteTimeAction*>& steps, float turnTime,
     } else {
         steps.push_back(setColour(255, 255, 0));
         steps.push_back(setColour(255, 127, 0));
-        steps.push_back(engine::TintTo::create(3.f * t - e, 255, colourPart(127.f - 127.f * (e - 2.f * t) / t), 0));
+        steps.push_back(
+            engine::TintTo::create(3.f * t - e, 255, colourPart(127.f - 127.f * (e - 2.f * t) / t), 0));
     }
 }
 
@@ -93,36 +96,42 @@ void TableScreenAnimationManager::stepPlaceBet(PlayerVisualWrapperInterface* vis
     label->setPosition(raised(base, m * heightOf(container)));
     addToAnimationLayer(screen, label);
     const engine::Point end = raised(base, m * heightOf(visual->getLabelBet()));
-    label->runAction(engine::Sequence::create({engine::FadeIn::create(0.2f), engine::MoveTo::create(0.35f, end),
-                                               engine::ScaleTo::create(0.15f, 1.05f), engine::FadeOut::create(0.15f),
-                                               engine::RemoveSelf::create()}));
+    label->runAction(
+        engine::Sequence::create({engine::FadeIn::create(0.2f), engine::MoveTo::create(0.35f, end),
+                                  engine::ScaleTo::create(0.15f, 1.05f), engine::FadeOut::create(0.15f),
+                                  engine::RemoveSelf::create()}));
 }
 
-void TableScreenAnimationManager::playerMoveBetToPot(PlayerVisualWrapperInterface* visual, std::int32_t amount) {
+void TableScreenAnimationManager::playerMoveBetToPot(PlayerVisualWrapperInterface* visual,
+                                                     std::int32_t amount) {
     if (activeScreen() == nullptr || amount == 0) return;
     queueStep([this, visual, amount](TableScreenInterface* screen) {
         stepMoveBetToPot(screen, liveVisual(visual), amount);
     });
 }
 
-engine::LabelTTF* TableScreenAnimationManager::makeCoinLabel(const std::string& text, const std::string& font) const {
+engine::LabelTTF* TableScreenAnimationManager::makeCoinLabel(const std::string& text,
+                                                             const std::string& font) const {
     engine::LabelTTF* label = engine::LabelTTF::create(text, font, 10.f);
     if (label == nullptr) return nullptr;
     if (engine::Sprite* coin = engine::Sprite::create(kCoinPicture)) {
         coin->setAnchorPoint(engine::Point(0.5f, 0.f));
-        coin->setPosition(engine::Point(label->getContentSize().width * 0.5f, label->getContentSize().height));
+        coin->setPosition(
+            engine::Point(label->getContentSize().width * 0.5f, label->getContentSize().height));
         label->addChild(coin);
     }
     label->setCascadeOpacityEnabled(true);
     return label;
 }
 
-void TableScreenAnimationManager::stepMoveBetToPot(TableScreenInterface* screen, PlayerVisualWrapperInterface* visual,
+void TableScreenAnimationManager::stepMoveBetToPot(TableScreenInterface* screen,
+                                                   PlayerVisualWrapperInterface* visual,
                                                    std::int32_t amount) {
     // Only a label that flies raises the delay: its landing takes it back.
     const engine::LabelTTF* bet = visual ? visual->getLabelBet() : nullptr;
     const engine::LabelTTF* pot = screen->getLabel_pot();
-    if (bet == nullptr || bet->getParent() == nullptr || pot == nullptr || pot->getParent() == nullptr) return;
+    if (bet == nullptr || bet->getParent() == nullptr || pot == nullptr || pot->getParent() == nullptr)
+        return;
     engine::LabelTTF* label = makeCoinLabel(thousands(amount), "Open Sans Bold.ttf");
     if (label == nullptr) return;
     m_potDelay += 0.25f;
@@ -132,11 +141,13 @@ void TableScreenAnimationManager::stepMoveBetToPot(TableScreenInterface* screen,
     addToAnimationLayer(screen, label);
     const engine::Point place = getWorldPos(pot->getParent());
     const engine::Point landing = raised(place, heightOf(pot));
-    label->runAction(engine::Sequence::create({engine::DelayTime::create(2.5f * d), engine::DelayTime::create(0.75f),
-                                               engine::FadeOut::create(0.25f)}));
+    label->runAction(
+        engine::Sequence::create({engine::DelayTime::create(2.5f * d), engine::DelayTime::create(0.75f),
+                                  engine::FadeOut::create(0.25f)}));
     engine::RefPtr<TableScreenAnimationManager> self(this);
     label->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(2.5f * d), engine::MoveTo::create(0.5f, landing), engine::ScaleTo::create(0.25f, 1.15f),
+        {engine::DelayTime::create(2.5f * d), engine::MoveTo::create(0.5f, landing),
+         engine::ScaleTo::create(0.25f, 1.15f),
          engine::MoveBy::create(0.15f, engine::Point(0.f, 4.f * d * heightOf(label))),
          guardedCall([](TableScreenInterface* shown) { shown->updatePot(); }),
          engine::CallFunc::create([self] { self->m_potDelay -= 0.25f; }), engine::MoveTo::create(0.1f, place),
@@ -154,8 +165,8 @@ void TableScreenAnimationManager::playerWinsPot(PlayerVisualWrapperInterface* vi
     });
 }
 
-void TableScreenAnimationManager::stepWinsPot(TableScreenInterface* screen, PlayerVisualWrapperInterface* visual,
-                                              std::uint32_t amount) {
+void TableScreenAnimationManager::stepWinsPot(TableScreenInterface* screen,
+                                              PlayerVisualWrapperInterface* visual, std::uint32_t amount) {
     const engine::LabelTTF* chips = visual->getLabelChips();
     const engine::LabelTTF* pot = screen->getLabel_pot();
     if (chips == nullptr) return;
@@ -165,8 +176,9 @@ void TableScreenAnimationManager::stepWinsPot(TableScreenInterface* screen, Play
     label->setOpacity(0);
     addToAnimationLayer(screen, label);
     const engine::Point destination = raised(getWorldPos(chips), heightOf(chips));
-    label->runAction(engine::Sequence::create({engine::FadeIn::create(0.5f), engine::MoveTo::create(1.f, destination),
-                                               engine::FadeOut::create(0.5f), engine::RemoveSelf::create()}));
+    label->runAction(
+        engine::Sequence::create({engine::FadeIn::create(0.5f), engine::MoveTo::create(1.f, destination),
+                                  engine::FadeOut::create(0.5f), engine::RemoveSelf::create()}));
 }
 
 // --- the dealer button -------------------------------------------------------------------------------
@@ -200,12 +212,14 @@ void TableScreenAnimationManager::highlightCurrentDealerButton() {
     TableScreenInterface* screen = activeScreen();
     engine::Sprite* button = screen ? screen->getSpriteDealerButton() : nullptr;
     if (button == nullptr) return;
-    button->runAction(engine::Sequence::create({engine::ScaleTo::create(0.25f, 1.2f), engine::ScaleTo::create(0.25f, 1.f)}));
+    button->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.25f, 1.2f), engine::ScaleTo::create(0.25f, 1.f)}));
 }
 
 // --- the countdown -----------------------------------------------------------------------------------
 
-void TableScreenAnimationManager::runTurnCountdownAnimation(float turnTime, PlayerVisualWrapperInterface* visual,
+void TableScreenAnimationManager::runTurnCountdownAnimation(float turnTime,
+                                                            PlayerVisualWrapperInterface* visual,
                                                             float elapsed) {
     if (activeScreen() == nullptr || visual == nullptr) return;
     BasePlayer* player = visual->getBasePlayer();
@@ -214,8 +228,8 @@ void TableScreenAnimationManager::runTurnCountdownAnimation(float turnTime, Play
     });
 }
 
-void TableScreenAnimationManager::stepCountdown(TableScreenInterface* screen, float turnTime, BasePlayer* player,
-                                                float elapsed) {
+void TableScreenAnimationManager::stepCountdown(TableScreenInterface* screen, float turnTime,
+                                                BasePlayer* player, float elapsed) {
     hideAnimatedPlayerFrames();
     PlayerVisualWrapperInterface* visual = player ? table()->getPlayerVisual(player) : nullptr;
     if (visual == nullptr) return;
@@ -224,7 +238,8 @@ void TableScreenAnimationManager::stepCountdown(TableScreenInterface* screen, fl
     engine::Sprite* box = visual->getSpriteAvatarBox();
     if (highlight == nullptr || box == nullptr) return;
     if (const engine::Sprite* frame = visual->getSpriteAvatarBoxHighlight())
-        highlight->setPosition(engine::Point(frame->getContentSize().width * 0.5f, frame->getContentSize().height * 0.5f));
+        highlight->setPosition(
+            engine::Point(frame->getContentSize().width * 0.5f, frame->getContentSize().height * 0.5f));
     engine::ProgressTimer* ring = engine::ProgressTimer::create(highlight);
     if (ring == nullptr) return;
     ring->setTag(kCountdownTag);
@@ -238,10 +253,12 @@ void TableScreenAnimationManager::stepCountdown(TableScreenInterface* screen, fl
     visual->setHighlightTimer(ring);
 
     const float remaining = std::max(0.f, turnTime - elapsed);
-    ring->runAction(engine::Sequence::create(
-        {engine::ProgressTo::create(remaining, 100.f), guardedCall([this, visual, ring](TableScreenInterface*) {
-             if (liveVisual(visual) != nullptr && visual->getHighlightTimer() == ring) removePlayerHighlight(visual);
-         })}));
+    ring->runAction(engine::Sequence::create({engine::ProgressTo::create(remaining, 100.f),
+                                              guardedCall([this, visual, ring](TableScreenInterface*) {
+                                                  if (liveVisual(visual) != nullptr &&
+                                                      visual->getHighlightTimer() == ring)
+                                                      removePlayerHighlight(visual);
+                                              })}));
 
     std::vector<engine::FiniteTimeAction*> phases{setOpacity(255), setColour(0, 255, 0)};
     if (elapsed < turnTime) {
@@ -251,8 +268,9 @@ void TableScreenAnimationManager::stepCountdown(TableScreenInterface* screen, fl
     }
     highlight->runAction(engine::Sequence::create(phases));
     const float untilRed = std::max(0.f, turnTime - elapsed - std::min(10.f, turnTime / 3.f));
-    highlight->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(untilRed), guardedCall([](TableScreenInterface*) { internalLocalPlayerGoesRed(); })}));
+    highlight->runAction(
+        engine::Sequence::create({engine::DelayTime::create(untilRed),
+                                  guardedCall([](TableScreenInterface*) { internalLocalPlayerGoesRed(); })}));
 }
 
 void TableScreenAnimationManager::internalLocalPlayerGoesRed() {
@@ -281,7 +299,8 @@ void TableScreenAnimationManager::cleanupPlayerFrame(PlayerVisualWrapperInterfac
         if (liveVisual(visual) == nullptr) return;
         visual->removeHighlight();
         if (engine::Sprite* gift = visual->getSpriteGift()) {
-            if (engine::Sprite* fresh = engine::Sprite::create(kGiftPicture)) gift->setTexture(fresh->getTexture());
+            if (engine::Sprite* fresh = engine::Sprite::create(kGiftPicture))
+                gift->setTexture(fresh->getTexture());
         }
     });
 }

@@ -43,7 +43,8 @@ bool TableScreenAnimationManager::isSafePicturePath(const std::string& path) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-void TableScreenAnimationManager::animateGift(PlayerVisualWrapperInterface* from, PlayerVisualWrapperInterface* to,
+void TableScreenAnimationManager::animateGift(PlayerVisualWrapperInterface* from,
+                                              PlayerVisualWrapperInterface* to,
                                               RestStructDefinition::ShopItem item) {
     if (from == nullptr || to == nullptr) return;
     fileGift(from, static_cast<std::int32_t>(serialOf(to)), false, std::move(item));
@@ -55,8 +56,8 @@ void TableScreenAnimationManager::animateGiftToAll(PlayerVisualWrapperInterface*
     fileGift(from, -1, true, std::move(item));
 }
 
-void TableScreenAnimationManager::fileGift(PlayerVisualWrapperInterface* from, std::int32_t recipient, bool toAll,
-                                           RestStructDefinition::ShopItem item) {
+void TableScreenAnimationManager::fileGift(PlayerVisualWrapperInterface* from, std::int32_t recipient,
+                                           bool toAll, RestStructDefinition::ShopItem item) {
     if (!isSafePicturePath(item.picture)) {
         engine::logPrint(engine::LogPriority::Warn, "TableScreenAnimationManager",
                          "gift %d refused: its picture path is not a plain absolute path", item.id);
@@ -74,7 +75,8 @@ void TableScreenAnimationManager::fileGift(PlayerVisualWrapperInterface* from, s
         }))
         return;
     engine::Sprite* placeholder = engine::Sprite::create(kGiftPicture);
-    RestImage* picture = placeholder ? RestImage::createWithImageProxyAndCallbackTarget(placeholder, this) : nullptr;
+    RestImage* picture =
+        placeholder ? RestImage::createWithImageProxyAndCallbackTarget(placeholder, this) : nullptr;
     if (picture == nullptr) return;
     picture->retain();
     record.picture = picture;
@@ -83,7 +85,8 @@ void TableScreenAnimationManager::fileGift(PlayerVisualWrapperInterface* from, s
         picture->release();
         return;
     }
-    picture->loadImageAtURL(BuildSettings::sharedBuildSettings().getPictureHost(), record.item.picture, false);
+    picture->loadImageAtURL(BuildSettings::sharedBuildSettings().getPictureHost(), record.item.picture,
+                            false);
 }
 
 bool TableScreenAnimationManager::addNewGiftAnimation(const SItemNotify& record) {
@@ -106,7 +109,8 @@ bool TableScreenAnimationManager::handleRestImageLoaded(RestImage* image) {
     return true;
 }
 
-void TableScreenAnimationManager::handleRestImageLoadingError(RestImage* image, engine::HttpResponse* response) {
+void TableScreenAnimationManager::handleRestImageLoadingError(RestImage* image,
+                                                              engine::HttpResponse* response) {
     static_cast<void>(image);
     static_cast<void>(response);
 }
@@ -117,7 +121,8 @@ void TableScreenAnimationManager::playGift(TableScreenInterface* screen, const S
     if (record.toAll)
         internalAnimateGiftToAll(screen, from, record.picture);
     else
-        internalAnimateGift(from, visualOfSerial(static_cast<std::uint32_t>(record.recipient)), record.picture);
+        internalAnimateGift(from, visualOfSerial(static_cast<std::uint32_t>(record.recipient)),
+                            record.picture);
 }
 
 void TableScreenAnimationManager::internalAnimateGift(PlayerVisualWrapperInterface* from,
@@ -153,11 +158,13 @@ void TableScreenAnimationManager::internalAnimateGift(PlayerVisualWrapperInterfa
         land(screen);
         return;
     }
-    flying->runAction(engine::Sequence::create({engine::MoveTo::create(2.f, getWorldPos(target)), guardedCall(land)}));
+    flying->runAction(
+        engine::Sequence::create({engine::MoveTo::create(2.f, getWorldPos(target)), guardedCall(land)}));
 }
 
 void TableScreenAnimationManager::internalAnimateGiftToAll(TableScreenInterface* screen,
-                                                           PlayerVisualWrapperInterface* from, RestImage* picture) {
+                                                           PlayerVisualWrapperInterface* from,
+                                                           RestImage* picture) {
     for (const auto& [key, visual] : screen->getPlayerVisuals()) {
         if (visual == nullptr || visual == from) continue;
         const std::uint32_t serial = serialOf(visual);

@@ -24,7 +24,8 @@ class AnimationDealTest : public AnimationTest {
     }
     static BasePlayer* user() { return table()->getPlayerAtSeat(0); }
     static std::vector<BasePlayer*> players() {
-        return {table()->getPlayerAtSeat(1), table()->getPlayerAtSeat(2), user(), table()->getPlayerAtSeat(3)};
+        return {table()->getPlayerAtSeat(1), table()->getPlayerAtSeat(2), user(),
+                table()->getPlayerAtSeat(3)};
     }
     /// The mini cards shown, "1L 2L ...", in the order of the deal's passes.
     std::string shownMinis() const {
@@ -66,10 +67,13 @@ TEST_F(AnimationDealTest, FourPlayersGetSixFlightsLeftsFirstAndTheUsersCardsAtOn
     for (int f = 1; f <= 100; ++f) {
         frame();
         if (shownMinis() != last) changes.emplace_back(f, last = shownMinis());
-        if (f == 89) EXPECT_TRUE(manager->getAnimationLocked());
+        if (f == 89) {
+            EXPECT_TRUE(manager->getAnimationLocked());
+        }
     }
     const std::vector<std::pair<int, std::string>> expected{
-        {15, "1L"}, {30, "1L 2L"}, {45, "1L 2L 3L"}, {60, "1L 2L 3L 1R"}, {75, "1L 2L 3L 1R 2R"}, {90, "1L 2L 3L 1R 2R 3R"}};
+        {15, "1L"},          {30, "1L 2L"},          {45, "1L 2L 3L"},
+        {60, "1L 2L 3L 1R"}, {75, "1L 2L 3L 1R 2R"}, {90, "1L 2L 3L 1R 2R 3R"}};
     EXPECT_EQ(changes, expected);
     EXPECT_FALSE(manager->getAnimationLocked()) << "unlocked at the end of the sequence";
     EXPECT_EQ(SoundPlayer::sharedSoundPlayer()->getLastEffectId() - effects, 6u) << "six deal sounds";

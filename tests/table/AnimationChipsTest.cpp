@@ -55,7 +55,8 @@ TEST_F(AnimationChipsTest, ABetStartsAndEndsBelowAnUpperSeatAndAboveALowerOne) {
         expectNear(label->getPosition(), up(world(container), m * container->getContentSize().height));
         EXPECT_EQ(label->getOpacity(), 0);
         runFor(0.55f);
-        expectNear(label->getPosition(), up(world(container), m * seat(key)->getLabelBet()->getContentSize().height));
+        expectNear(label->getPosition(),
+                   up(world(container), m * seat(key)->getLabelBet()->getContentSize().height));
         runFor(0.35f);
         EXPECT_EQ(onlyLabel(), nullptr);
     }
@@ -73,7 +74,8 @@ TEST_F(AnimationChipsTest, ThreeBetsToThePotInOneFrameWaitRiseAndUpdateThePotInT
     const engine::Point landing = up(place, pot->getContentSize().height);
     std::vector<engine::Point> starts;
     for (engine::LabelTTF* label : labels) starts.push_back(label->getPosition());
-    expectNear(starts[0], up(world(seat(1)->getContainerBet()), 2.f * seat(1)->getLabelBet()->getContentSize().height));
+    expectNear(starts[0],
+               up(world(seat(1)->getContainerBet()), 2.f * seat(1)->getLabelBet()->getContentSize().height));
     EXPECT_EQ(labels[0]->getChildren().size(), 1u) << "the coin on top";
 
     for (engine::LabelTTF* label : labels) label->retain();
@@ -88,9 +90,11 @@ TEST_F(AnimationChipsTest, ThreeBetsToThePotInOneFrameWaitRiseAndUpdateThePotInT
         frame();
         if (screen->getLabel_pot()->getString() == "4,321") potUpdates.push_back(f);
         for (std::size_t i = 0; i < 3; ++i) {
-            if (moved[i] == 0 && (labels[i]->getPosition().x != starts[i].x || labels[i]->getPosition().y != starts[i].y))
+            if (moved[i] == 0 &&
+                (labels[i]->getPosition().x != starts[i].x || labels[i]->getPosition().y != starts[i].y))
                 moved[i] = f;
-            if (moved[i] != 0 && f >= moved[i] + 30) highest[i] = std::max(highest[i], labels[i]->getPosition().y);
+            if (moved[i] != 0 && f >= moved[i] + 30)
+                highest[i] = std::max(highest[i], labels[i]->getPosition().y);
             if (gone[i] == 0 && labels[i]->getParent() == nullptr) gone[i] = f;
         }
     }
@@ -102,7 +106,8 @@ TEST_F(AnimationChipsTest, ThreeBetsToThePotInOneFrameWaitRiseAndUpdateThePotInT
         // Within one frame of the 0.1 s drop that follows the rise.
         const float height = labels[i]->getContentSize().height;
         const float top = landing.y + static_cast<float>(i + 1) * height;
-        EXPECT_NEAR(highest[i], top, (top - place.y) / 6.f + 0.01f) << "rises one label height per place in line";
+        EXPECT_NEAR(highest[i], top, (top - place.y) / 6.f + 0.01f)
+            << "rises one label height per place in line";
         labels[i]->release();
     }
     EXPECT_EQ(potUpdates.size(), 3u);

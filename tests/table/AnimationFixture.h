@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TableScreenFixture.h"
+#include "engine/InstantActions.h"
 #include "engine/Layer.h"
 #include "engine/ProgressTimer.h"
-#include "engine/InstantActions.h"
 #include "frame/GameNodeActionDistributor.h"
 #include "game/UIEventHandler.h"
 #include "table/TableScreenAnimationManager.h"
@@ -37,12 +37,15 @@ class AnimationTest : public TableScreenTest {
             if (auto* label = dynamic_cast<engine::LabelTTF*>(child)) labels.push_back(label);
         return labels;
     }
-    static engine::Point world(const engine::Node* node) { return TableScreenAnimationManager::getWorldPos(node); }
+    static engine::Point world(const engine::Node* node) {
+        return TableScreenAnimationManager::getWorldPos(node);
+    }
     /// Seats players at seats 1..count-1 (serials 101..) and the user at seat 0 when asked.
     void seatTable(int count, bool withUser) {
         if (withUser) seatUser(5000);
         for (int seatIndex = withUser ? 1 : 0; seatIndex < count; ++seatIndex)
-            seatPlayer(static_cast<std::uint32_t>(seatIndex), 100u + static_cast<std::uint32_t>(seatIndex), 5000);
+            seatPlayer(static_cast<std::uint32_t>(seatIndex), 100u + static_cast<std::uint32_t>(seatIndex),
+                       5000);
     }
 
     TableScreenAnimationManager* manager = nullptr;

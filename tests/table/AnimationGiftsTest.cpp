@@ -1,8 +1,8 @@
 #include "AnimationFixture.h"
 
 #include "engine/HttpResponse.h"
-#include "frame/BuildSettings.h"
 #include "engine/Texture2D.h"
+#include "frame/BuildSettings.h"
 #include "rest/RestImage.h"
 
 namespace tabletest {
@@ -17,7 +17,8 @@ class AnimationGiftTest : public AnimationTest {
         pictures.clear();
         gift = engine::Sprite::create("2h.png")->getTexture();
     }
-    static RestStructDefinition::ShopItem item(int id, const std::string& picture = "/images/gifts/rose.png") {
+    static RestStructDefinition::ShopItem item(int id,
+                                               const std::string& picture = "/images/gifts/rose.png") {
         RestStructDefinition::ShopItem shopItem;
         shopItem.id = id;
         shopItem.picture = picture;
@@ -51,7 +52,9 @@ TEST_F(AnimationGiftTest, AGiftIsFiledBySerialsAndLandsOnTheRightSeatsAfterASwit
     EXPECT_EQ(record.recipient, 104);
     EXPECT_FALSE(record.toAll);
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0].rfind(BuildSettings::sharedBuildSettings().getPictureHost() + "/images/gifts/rose.png", 0), 0u);
+    EXPECT_EQ(pictures[0].rfind(
+                  BuildSettings::sharedBuildSettings().getPictureHost() + "/images/gifts/rose.png", 0),
+              0u);
 
     manager->switchSeats(seat(1), seat(2));
     manager->switchSeats(seat(4), seat(5));
@@ -98,11 +101,13 @@ TEST_F(AnimationGiftTest, APictureFromAnotherHostIsRefused) {
 
 TEST_F(AnimationGiftTest, AFailingPictureStaysPendingAndTheManagerIsStillFreedWithItsOwner) {
     std::vector<engine::RefPtr<engine::HttpRequest>> requests;
-    RestImage::setRequestSender([&requests](engine::HttpRequest* request) { requests.emplace_back(request); });
+    RestImage::setRequestSender(
+        [&requests](engine::HttpRequest* request) { requests.emplace_back(request); });
     manager->animateGift(seat(1), seat(4), item(7));
     RestImage* picture = manager->getPendingGifts().front().picture;
     ASSERT_EQ(requests.size(), 1u);
-    auto response = engine::RefPtr<engine::HttpResponse>::adopt(engine::HttpResponse::createForRequest(requests[0].get()));
+    auto response = engine::RefPtr<engine::HttpResponse>::adopt(
+        engine::HttpResponse::createForRequest(requests[0].get()));
     response->setSucceed(false);
     response->setResponseCode(404);
     picture->onHttpRequestCompleted(nullptr, response.get());
@@ -128,7 +133,8 @@ TEST_F(AnimationGiftTest, AGiftToAllStartsEveryFlightAtTheSameFrame) {
     EXPECT_TRUE(manager->getPendingGifts().front().toAll);
     load();
     EXPECT_EQ(flying().size(), 7u) << "every other taken seat";
-    for (engine::Sprite* sprite : flying()) expectNear(sprite->getPosition(), world(seat(1)->getSpriteGift()));
+    for (engine::Sprite* sprite : flying())
+        expectNear(sprite->getPosition(), world(seat(1)->getSpriteGift()));
     int landed = 0;
     ASSERT_TRUE(framesUntil([&] { return ++landed, flying().size() < 7u; }, 200));
     EXPECT_TRUE(flying().empty()) << "all land on one frame, " << landed << " frames after the start";

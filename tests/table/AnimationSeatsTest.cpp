@@ -77,8 +77,9 @@ TEST_F(AnimationQueueTest, TheSceneHoldsWhatTheAnimationsPlaceNodesBy) {
     ASSERT_NE(screen->getLabel_pot(), nullptr);
     EXPECT_NE(screen->getLabel_pot()->getParent(), screen) << "inside its pot place";
     EXPECT_NE(screen->getSpriteDealerButton(), nullptr);
-    for (const char* picture : {"player_profile_coin.png", "table_button_gift.png", "table_cards_face_down_hd.png",
-                                "table_seat_of_user_frame.png", "2h.png", "As.png", "Td.png"})
+    for (const char* picture :
+         {"player_profile_coin.png", "table_button_gift.png", "table_cards_face_down_hd.png",
+          "table_seat_of_user_frame.png", "2h.png", "As.png", "Td.png"})
         EXPECT_NE(engine::Sprite::create(picture), nullptr) << picture;
     EXPECT_NE(qelkit::Loca::getLocalizedString("_winner_"), "_winner_");
 }
@@ -101,7 +102,8 @@ class AnimationSeatTest : public AnimationTest {
 
 TEST_F(AnimationSeatTest, SeatModifierIsPlusForTheLowerSeatsAndMinusForTheRest) {
     const std::array<float, 9> expected{1, 1, 1, -1, -1, -1, -1, 1, 1};
-    for (int key = 0; key < 9; ++key) EXPECT_EQ(manager->seatModifier(seat(key)), expected[static_cast<std::size_t>(key)]) << key;
+    for (int key = 0; key < 9; ++key)
+        EXPECT_EQ(manager->seatModifier(seat(key)), expected[static_cast<std::size_t>(key)]) << key;
     zelvaro::test::RecordingSeatVisual foreign;
     EXPECT_EQ(manager->seatModifier(&foreign), -1.f);
 }
