@@ -216,5 +216,40 @@ TEST_F(AnimationSeatTest, MiniCardsGiftAndAvatarPicturesAreExchangedWithBalanced
     EXPECT_EQ(seat(1)->getLabelChips()->getString(), "1,006");
 }
 
+TEST_F(AnimationSeatTest, OperationsNoEventCalls) {
+    fillTable();
+    const engine::Point boxA = world(seat(1)->getSpriteAvatarBox());
+    const engine::Point boxB = world(seat(5)->getSpriteAvatarBox());
+    manager->switchPositions(seat(1), seat(5));
+    manager->switchPositions(seat(1), nullptr);
+    runFor(0.5f);
+    EXPECT_GT(std::abs(world(seat(1)->getSpriteAvatarBox()).x - boxB.x), 1.f) << "still moving";
+    runFor(0.52f);
+    expectNear(world(seat(1)->getSpriteAvatarBox()), boxB);
+    expectNear(world(seat(5)->getSpriteAvatarBox()), boxA);
+
+    manager->highlightShowdownParticipants(table()->getPlayerAtSeat(2), table()->getPlayerAtSeat(3));
+    runFor(0.15f);
+    EXPECT_NEAR(seat(2)->getSpriteAvatarBox()->getRotation(), -0.5f, 1e-4f);
+    runFor(0.15f);
+    EXPECT_NEAR(seat(3)->getSpriteAvatarBox()->getRotation(), 0.5f, 1e-4f);
+
+    manager->hideCommunityCards();
+    EXPECT_FALSE(screen->getSprite_commuity_card_1()->isVisible());
+    EXPECT_FALSE(screen->getSprite_commuity_card_5()->isVisible());
+
+    table()->batchMode = true;
+    table()->setDealer(table()->getPlayerAtSeat(3));
+    ASSERT_TRUE(manager->passDealerButtonToNextPlayer());
+    expectNear(world(screen->getSpriteDealerButton()),
+               world(table()->getPlayerVisual(table()->getNextDealer())->getSpriteDealerButton()));
+    table()->batchMode = false;
+    manager->highlightCurrentDealerButton();
+    runFor(0.25f);
+    EXPECT_NEAR(screen->getSpriteDealerButton()->getScale(), 1.2f, 1e-4f);
+    runFor(0.25f);
+    EXPECT_NEAR(screen->getSpriteDealerButton()->getScale(), 1.f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace tabletest
