@@ -21,9 +21,11 @@
 #include "qelkit/ResourceManager.h"
 #include "rest/RestCommunication.h"
 #include "rest/RestNotificationCenter.h"
+#include "shop/ShopItemManager.h"
 #include "social/ReportAbusePopup.h"
 #include "table/TablePlayerProfilePopup.h"
 #include "table/TableScreenSteps.h"
+#include "table/TableServices.h"
 #include "utils/GameUtils.h"
 
 namespace {
@@ -76,6 +78,7 @@ void AppStartup::run(const PlatformSteps& platform) {
     createGameLogic();
     installTableSteps();
     installPopupHooks();
+    installTableGiftLookup();
     registerLoaders();
     (void)startWithStartPrompt();  // a missing prompt leaves the empty scene running
     startMainThreadQueue();
@@ -139,6 +142,11 @@ void AppStartup::installPopupHooks() {
         [](engine::Node* popup, const RestStructDefinition::User& user) {
             if (auto* report = dynamic_cast<ReportAbusePopup*>(popup)) report->setAbusingPlayer(user);
         });
+}
+
+void AppStartup::installTableGiftLookup() {
+    TableServices::setTableGiftLookup(
+        [](int id) { return ShopItemManager::sharedShopItemManager()->getTableGiftWithId(id); });
 }
 
 void AppStartup::registerLoaders() {

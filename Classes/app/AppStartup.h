@@ -67,6 +67,8 @@ class AppStartup {
     /// The hooks through which the table's popups open the features' popups: the seated player's
     /// profile popup hands the player to the abuse report it opens.
     static void installPopupHooks();
+    /// The table's lookup of gifts by id: the shop model's table gifts.
+    static void installTableGiftLookup();
     /// Every loader of the app's table, registered with the shared node-loader library.
     static void registerLoaders();
     /// A new empty scene as the running scene, unless one already runs.

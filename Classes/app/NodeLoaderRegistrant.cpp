@@ -35,6 +35,8 @@
 #include "shop/NotEnoughChipsGoldPopup.h"
 #include "shop/PowerUpPopup.h"
 #include "shop/PurchaseButton.h"
+#include "shop/TableGiftsPopup.h"
+#include "shop/TableGiftsPopupCell.h"
 #include "shop/TableViewCellRemoveItem.h"
 #include "social/FriendsAndGiftsScreen.h"
 #include "social/PlayerCellGift.h"
@@ -86,6 +88,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
                       "TableWaitNextHandPopup.ccbi");
     addNodeRegistrant("ChatPopup", ChatPopupLoader::loader(), "ChatPopup.ccbi");
     addNodeRegistrant("PowerUpPopup", PowerUpPopupLoader::loader(), "PowerUpPopup.ccbi");
+    addNodeRegistrant("TableGiftsPopup", TableGiftsPopupLoader::loader(), "TableGiftsPopup.ccbi");
     addNodeRegistrant("MessageBoxPopupDialog", MessageBoxPopupDialogLoader::loader(),
                       "MessageBoxPopupDialog.ccbi");
     addNodeRegistrant("ReportAbusePopup", ReportAbusePopupLoader::loader(), "ReportAbusePopup.ccbi");
@@ -149,6 +152,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("SettingsCellOpenScreen", SettingsCellOpenScreenLoader::loader(),
                       "TableViewCellSettingsOpenScreen.ccbi");
     addNodeRegistrant("ChatPopupCell", ChatPopupCellLoader::loader(), "TableViewCellChatMessage.ccbi");
+    addNodeRegistrant("TableGiftsPopupCell", TableGiftsPopupCellLoader::loader(), "TableViewCellGift.ccbi");
     addNodeRegistrant("SettingsCellOpenSystemWebBrowser", SettingsCellOpenSystemWebBrowserLoader::loader(),
                       "TableViewCellSettingsOpenSystemWebBrowser.ccbi");
     addNodeRegistrant("TableViewCellRemoveItem", TableViewCellRemoveItemLoader::loader(),

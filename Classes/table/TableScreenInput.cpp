@@ -19,6 +19,7 @@
 #include "table/PlayerVisualWrapper.h"
 #include "table/TableButton.h"
 #include "table/TablePlayerProfilePopup.h"
+#include "table/TableGiftsPopupInterface.h"
 #include "table/TableScreen.h"
 #include "utils/GameUtils.h"
 
@@ -447,7 +448,10 @@ bool TableScreen::handleButtonPushedForGift(PlayerVisualWrapper* visual) {
     engine::Node* popup = addNodeFromCCBI(kGiftsPopup);
     if (popup == nullptr) return false;
     if (popup->getParent() == this) reorderChild(popup, kGiftsPopupZOrder);
-    // Wired by the gifts popup's class: setTableGiftsPopupDelegate(this) and setGiftRecipient(player).
+    if (auto* gifts = dynamic_cast<TableGiftsPopupInterface*>(popup)) {
+        gifts->setTableGiftsPopupDelegate(this);
+        gifts->setGiftRecipient(player);
+    }
     return true;
 }
 

@@ -48,12 +48,6 @@ void setText(engine::LabelTTF* label, const std::string& text) {
 BasePlayer* seated(int serial) {
     return serial > 0 ? table()->getPlayer(static_cast<std::uint32_t>(serial)) : nullptr;
 }
-
-/// The table gift with that id. Wired by the shop model's table-gift lookup
-/// (ShopItemManager::getTableGiftWithId); until then every id is unknown and gives the empty item.
-RestStructDefinition::ShopItem tableGiftWithId(int /*id*/) {
-    return RestStructDefinition::ShopItem{};
-}
 }  // namespace
 
 // --- per frame ---------------------------------------------------------------------------------------
@@ -150,7 +144,7 @@ void TableScreen::handleItemNotify(XMPPItemNotify* message) {
     record.recipient = body.receiver;
     record.itemId = body.item.id;
     record.toAll = body.buyRound;
-    record.item = tableGiftWithId(body.item.id);
+    record.item = TableServices::tableGiftWithId(body.item.id);
     if (addNewGiftAnimation(record)) scheduleQueuedGiftsAnimations();
 }
 

@@ -16,6 +16,11 @@ std::function<double()>& currentClock() {
     static std::function<double()> current = &systemNow;
     return current;
 }
+
+TableServices::TableGiftLookup& giftLookup() {
+    static TableServices::TableGiftLookup lookup;
+    return lookup;
+}
 }  // namespace
 
 RestCommunication& TableServices::rest() {
@@ -32,4 +37,12 @@ double TableServices::now() {
 
 void TableServices::setClock(std::function<double()> next) {
     currentClock() = next ? std::move(next) : std::function<double()>(&systemNow);
+}
+
+RestStructDefinition::ShopItem TableServices::tableGiftWithId(int id) {
+    return giftLookup() ? giftLookup()(id) : RestStructDefinition::ShopItem{};
+}
+
+void TableServices::setTableGiftLookup(TableGiftLookup lookup) {
+    giftLookup() = std::move(lookup);
 }

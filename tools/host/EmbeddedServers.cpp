@@ -194,26 +194,29 @@ json::object shopItem(int id, int category, const char* name, int price, int gol
                         {"description", std::string(name) + " for the avatar"}};
 }
 
-// The demo player's shop: two level-1 categories, items to buy, one shirt owned and worn.
+// The demo player's shop: two level-1 categories, items to buy, one shirt owned and worn, and five
+// table gifts in two categories.
 void addShopRecords(json::object& fixture, const std::string& player) {
     const auto category = [](const char* lvl1, const char* lvl2, int id) {
         return json::object{{"lvl1", lvl1}, {"lvl2", lvl2}, {"lvl1order", 1}, {"lvl2order", 1}, {"id", id}};
     };
     fixture["shopCategories"] = json::array{category("Clothes", "Shirts", 3), category("Clothes", "Hats", 4),
                                             category("Extras", "Glasses", 5)};
-    fixture["tableCategories"] = json::array{category("Drinks", "Cold", 20)};
+    fixture["tableCategories"] = json::array{category("Drinks", "Cold", 20), category("Food", "Snacks", 22)};
     const json::object shirt = shopItem(301, 3, "Blue shirt", 1000, 0, true);
     fixture["shopItems"] = json::object{
         {"3", json::array{shirt, shopItem(302, 3, "Red shirt", 1500, 0, true)}},
         {"4",
          json::array{shopItem(401, 4, "Straw hat", 800, 0, true), shopItem(402, 4, "Top hat", 0, 2, true)}},
         {"5", json::array{shopItem(501, 5, "Sunglasses", 2000, 1, true)}},
-        {"20", json::array{shopItem(2001, 20, "Cola", 100, 0, false)}}};
+        {"20", json::array{shopItem(2001, 20, "Cola", 100, 0, false), shopItem(2002, 20, "Lemonade", 120, 0, false)}},
+        {"22", json::array{shopItem(2201, 22, "Crisps", 80, 0, false), shopItem(2202, 22, "Pretzel", 90, 0, false),
+                           shopItem(2203, 22, "Ice cream", 200, 0, false)}}};
     fixture["equippedItems"] = json::object{{player, json::array{shirt}}};
     fixture["ownedItems"] = json::object{{player, json::array{301}}};
     fixture["funds"] = json::object{{player, json::object{{"chips", 25000}, {"gold", 5}}}};
     json::array pictures;
-    for (int id : {301, 302, 401, 402, 501, 2001})
+    for (int id : {301, 302, 401, 402, 501, 2001, 2002, 2201, 2202, 2203})
         pictures.push_back(json::string("/images/items/" + std::to_string(id) + ".png"));
     fixture["pictures"] = pictures;
 }

@@ -177,6 +177,12 @@ bool WebApiState::replaceSection(const std::string& key, const std::string& text
     return true;
 }
 
+std::string WebApiState::sectionText(const std::string& key) const {
+    std::lock_guard lock(m_mutex);
+    const json::value* section = m_data.if_contains(key);
+    return section ? json::serialize(*section) : std::string("null");
+}
+
 json::object& WebApiState::pendingOf(int userId) {
     json::value& pending = userSection("pendingFriends", userId);
     if (!pending.is_object()) pending = json::object{};
@@ -369,6 +375,39 @@ const json::object* WebApiState::findShopItem(std::int64_t id) const {
             if (item.is_object() && number(item.as_object(), "id") == id) return &item.as_object();
     }
     return nullptr;
+}
+
+const json::object* WebApiState::findTableGift(std::int64_t id) const {
+    const auto* categories = member(m_data, "tableCategories");
+    const auto* lists = member(m_data, "shopItems");
+    if (!categories || !categories->is_array() || !lists || !lists->is_object()) return nullptr;
+    for (const auto& category : categories->as_array()) {
+        if (!category.is_object()) continue;
+        const auto* items = lists->as_object().if_contains(std::to_string(number(category.as_object(), "id")));
+        if (!items || !items->is_array()) continue;
+        for (const auto& item : items->as_array())
+            if (item.is_object() && number(item.as_object(), "id") == id) return &item.as_object();
+    }
+    return nullptr;
+}
+
+WebApiReply WebApiState::giveItemReply(int userId, const json::object* fields, bool toTable) {
+    if (!fields) return error(400, "bad request body");
+    const json::object* item = findTableGift(number(*fields, "itemId"));
+    if (!item) return error(404, "unknown item");
+    const std::int64_t price = number(*item, "price");
+    json::value& funds = userSection("funds", userId);
+    if (!funds.is_object()) funds = json::object{{"chips", 0}, {"gold", 0}};
+    const std::int64_t chips = number(funds.as_object(), "chips");
+    if (chips < price) return error(403, "You do not have enough chips for this gift.");
+    funds.as_object()["chips"] = chips - price;
+    arrayMember(m_data, "givenItems")
+        .emplace_back(json::object{{"from", userId},
+                                   {"to", toTable ? 0 : number(*fields, "receiverId")},
+                                   {"itemId", number(*item, "id")},
+                                   {"gameId", number(*fields, "gameId")},
+                                   {"price", price}});
+    return ok();
 }
 
 // The preview names the outfit, so each outfit has a picture of its own.
@@ -621,6 +660,8 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
         reports.as_array().push_back(std::move(report));
         return jsonReply(200, json::object{{"code", 200}, {"message", "Thank you, we will look into it."}});
     }
+    if (base == "user/giveItem" || base == "user/giveItemToTable")
+        return giveItemReply(userId, fields, base == "user/giveItemToTable");
     bool social = false;
     WebApiReply socialReply = handleSocial(base, id, userId, request, social);
     if (social) return socialReply;

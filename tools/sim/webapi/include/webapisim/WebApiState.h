@@ -27,6 +27,11 @@ struct WebApiReply {
 /// fall short, else deducts, records them as owned and makes the outfit the equipped items.
 /// "pictures" lists the picture paths served as small PNGs (with every preview path handed out);
 /// every other picture path is 404.
+///
+/// Gifts: "user/giveItem" (itemId, receiverId, gameId) and "user/giveItemToTable" (itemId, gameId)
+/// charge the item's chip price to the user's "funds" (404 for an item of no table-gift category,
+/// 403 with a JSON error when the chips fall short) and append each gift given to "givenItems"
+/// ({from, to, itemId, gameId, price}; "to" is 0 for the whole table).
 class WebApiState {
   public:
     /// False (with the reason in `error`) when the fixture is not a JSON object.
@@ -64,6 +69,8 @@ class WebApiState {
     /// Replaces one top-level section of the data ("friends", "pendingFriends", ...) with the JSON
     /// text while the simulator runs; false when the text is not JSON.
     bool replaceSection(const std::string& key, const std::string& json);
+    /// One top-level section of the data as JSON text ("null" when absent).
+    std::string sectionText(const std::string& key) const;
 
   private:
     WebApiReply handleLocked(const std::string& method, const std::string& route, int userId,
@@ -74,6 +81,9 @@ class WebApiState {
     boost::json::value& userSection(const char* section, int userId);
     WebApiReply avatarReply(int userId, const boost::json::object& fields);
     const boost::json::object* findShopItem(std::int64_t id) const;
+    /// An item of one of the "tableCategories", or null.
+    const boost::json::object* findTableGift(std::int64_t id) const;
+    WebApiReply giveItemReply(int userId, const boost::json::object* fields, bool toTable);
     /// The user's pending lists, created empty when absent.
     boost::json::object& pendingOf(int userId);
     WebApiReply handleSocial(const std::string& base, const std::string& id, int userId,
