@@ -16,8 +16,12 @@ void DynamicTableDataSourceTableGiftsPopup::updateDatasource(TableGiftsPopupCell
     if (gifts == nullptr) return;
     const auto& items = gifts->items;
     for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
-        TableGiftsPopupCell* cell = contentOf(appendCell(kRowFile));
+        // Each column stays where its file puts it in its row: the base's centring is for rows
+        // as wide as the list.
+        engine::Node* content = readCellNode(kRowFile);
+        auto* cell = dynamic_cast<TableGiftsPopupCell*>(content);
         if (cell == nullptr) continue;
+        (void)insertRow(getCellCount(), content);
         cell->setCellDelegate(delegate);
         cell->setupUpperGift(items[i]);
         cell->setupLowerGift(items[i + 1]);
@@ -37,7 +41,7 @@ engine::Size DynamicTableDataSourceTableGiftsPopup::tableCellSizeForIndex(engine
 }
 
 engine::TableViewCell* DynamicTableDataSourceTableGiftsPopup::tableCellAtIndex(engine::TableView*,
-                                                                              unsigned idx) {
+                                                                               unsigned idx) {
     engine::TableViewCell* row = getCell(idx);
     if (auto* popup = dynamic_cast<TableGiftsPopup*>(getCallbackTarget()); popup && row)
         popup->handleCellReloaded(row);

@@ -79,7 +79,8 @@ void TableGiftsPopup::onNodeLoaded(engine::Node*, engine::NodeLoader*) {
 
 void TableGiftsPopup::buildList() {
     if (m_layerProxyScrollView == nullptr) return;
-    engine::RefPtr<engine::Node> rowTemplate(readNodeFromCCBI(DynamicTableDataSourceTableGiftsPopup::kRowFile));
+    engine::RefPtr<engine::Node> rowTemplate(
+        readNodeFromCCBI(DynamicTableDataSourceTableGiftsPopup::kRowFile));
     engine::Node* sizeNode = rowTemplate ? rowTemplate->getChildByTag(CELL_SIZE_NODE_TAG) : nullptr;
     if (sizeNode == nullptr) return;
     auto* source = new DynamicTableDataSourceTableGiftsPopup();

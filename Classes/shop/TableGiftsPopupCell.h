@@ -91,4 +91,5 @@ class TableGiftsPopupCell : public ZelvaroTableCell,
     engine::Sprite* m_markBottom = nullptr;
 };
 
-class TableGiftsPopupCellLoader : public ZelvaroTableCellLoader<TableGiftsPopupCellLoader, TableGiftsPopupCell> {};
+class TableGiftsPopupCellLoader
+    : public ZelvaroTableCellLoader<TableGiftsPopupCellLoader, TableGiftsPopupCell> {};

@@ -18,8 +18,8 @@
 #include "qelkit/Loca.h"
 #include "table/PlayerVisualWrapper.h"
 #include "table/TableButton.h"
-#include "table/TablePlayerProfilePopup.h"
 #include "table/TableGiftsPopupInterface.h"
+#include "table/TablePlayerProfilePopup.h"
 #include "table/TableScreen.h"
 #include "utils/GameUtils.h"
 

@@ -209,9 +209,11 @@ void addShopRecords(json::object& fixture, const std::string& player) {
         {"4",
          json::array{shopItem(401, 4, "Straw hat", 800, 0, true), shopItem(402, 4, "Top hat", 0, 2, true)}},
         {"5", json::array{shopItem(501, 5, "Sunglasses", 2000, 1, true)}},
-        {"20", json::array{shopItem(2001, 20, "Cola", 100, 0, false), shopItem(2002, 20, "Lemonade", 120, 0, false)}},
-        {"22", json::array{shopItem(2201, 22, "Crisps", 80, 0, false), shopItem(2202, 22, "Pretzel", 90, 0, false),
-                           shopItem(2203, 22, "Ice cream", 200, 0, false)}}};
+        {"20", json::array{shopItem(2001, 20, "Cola", 100, 0, false),
+                           shopItem(2002, 20, "Lemonade", 120, 0, false)}},
+        {"22",
+         json::array{shopItem(2201, 22, "Crisps", 80, 0, false), shopItem(2202, 22, "Pretzel", 90, 0, false),
+                     shopItem(2203, 22, "Ice cream", 200, 0, false)}}};
     fixture["equippedItems"] = json::object{{player, json::array{shirt}}};
     fixture["ownedItems"] = json::object{{player, json::array{301}}};
     fixture["funds"] = json::object{{player, json::object{{"chips", 25000}, {"gold", 5}}}};

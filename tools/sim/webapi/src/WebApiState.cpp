@@ -383,7 +383,8 @@ const json::object* WebApiState::findTableGift(std::int64_t id) const {
     if (!categories || !categories->is_array() || !lists || !lists->is_object()) return nullptr;
     for (const auto& category : categories->as_array()) {
         if (!category.is_object()) continue;
-        const auto* items = lists->as_object().if_contains(std::to_string(number(category.as_object(), "id")));
+        const auto* items =
+            lists->as_object().if_contains(std::to_string(number(category.as_object(), "id")));
         if (!items || !items->is_array()) continue;
         for (const auto& item : items->as_array())
             if (item.is_object() && number(item.as_object(), "id") == id) return &item.as_object();
