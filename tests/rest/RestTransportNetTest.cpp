@@ -246,8 +246,8 @@ TEST_F(RestTransportNetTest, TheSimulatorAnswersEveryRequest) {
     SessionValues::sharedSessionValues()->pushDeviceToken = "device-token";
     RestCommunication& r = *client;
     r.sendSendChips(1002, "for you", 100);
-    r.sendGiveItem(301, 1002, 5);
-    r.sendGiveItemToTable(301, 5);
+    r.sendGiveItem(2001, 1002, 5);
+    r.sendGiveItemToTable(2001, 5);
     r.sendReportAbuse(1002, "rude", "insult");
     r.sendRegisterUser("carl", "carl@example.com", "m", "Carl", "C", "Berlin", "DE", "1990-01-01", "pw");
     r.sendConvertUser("carl", "carl@example.com", "Carl", "C", "Berlin", "DE", "1990-01-01", "pw");

@@ -16,6 +16,7 @@
 #include "engine/TouchDispatcher.h"
 #include "game/BasePlayer.h"
 #include "game/Table.h"
+#include "records/RestStatusObject.h"
 #include "rest/RestImage.h"
 #include "shop/DynamicTableDataSourceTableGiftsPopup.h"
 #include "shop/TableGiftsPopup.h"
@@ -205,7 +206,9 @@ TEST_F(GiftsPopupTest, PickingMarksOneGiftAndPickingItAgainUnpicks) {
         const RestStructDefinition::ShopItem* selected = popup->getSelectedGift();
         EXPECT_EQ(selected ? selected->id : 0, c.selected);
         EXPECT_EQ(visibleMarks(), c.selected ? 1 : 0);
-        if (c.selected) EXPECT_NE(popup->getGiftSprite(), nullptr) << "the picked gift's picture is kept";
+        if (c.selected) {
+            EXPECT_NE(popup->getGiftSprite(), nullptr) << "the picked gift's picture is kept";
+        }
         tap(giveButton());
         tap(giveAllButton());
         if (c.selected) {
@@ -364,6 +367,48 @@ TEST_F(GiftsPopupTest, OnlyAcceptedPictureNamesAreRead) {
         EXPECT_EQ(image->getIsImageLoaded(), cases[i].read);
         EXPECT_TRUE(i % 2 ? cell->getLowerPictureLoaded() : cell->getUpperPictureLoaded());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GiftsPopupTest, TheSimulatorChargesTableGiftsAndRefusesOtherItems) {
+    struct Case {
+        const char* name;
+        int item;
+        bool toTable;
+        bool success;
+        int code;
+    };
+    seedGifts(2);  // 3001 costs 10, 3002 20
+    ASSERT_TRUE(api.simulator().state().replaceSection("funds", R"({"1001":{"chips":25,"gold":0}})"));
+    const Case cases[] = {{"a table gift", giftId(1), false, true, 200},
+                          {"an unknown item", 9999, false, false, 404},
+                          {"chips below the price", giftId(2), true, false, 403},
+                          {"the rest covers it", giftId(1), true, true, 200}};
+    auto sentinel = engine::RefPtr<Sentinel>::adopt(new Sentinel());
+    std::vector<engine::RefPtr<RestStatusObject>> kept;
+    auto keep = [&](RestStatusObject* reply) { kept.emplace_back(reply); };
+    auto* centre = RestNotificationCenter::sharedNotificationCenter();
+    centre->observe<postType::GiveItem>(sentinel.get(), keep);
+    centre->observe<postType::GiveItemToTable>(sentinel.get(), keep);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = kept.size();
+        auto& rest = *RestCommunication::sharedRestCommunication();
+        (void)(c.toTable ? rest.sendGiveItemToTable(c.item, 7) : rest.sendGiveItem(c.item, kRecipient, 7));
+        ASSERT_TRUE(waitFor([&] { return kept.size() == before + 1; }));
+        EXPECT_EQ(kept.back()->success, c.success);
+        if (!c.success) {
+            EXPECT_EQ(kept.back()->error.code, c.code);
+        }
+    }
+    centre->removeAllObservers(sentinel.get());
+    EXPECT_EQ(api.simulator().state().sectionText("givenItems"),
+              R"([{"from":1001,"to":500,"itemId":3001,"gameId":7,"price":10},)"
+              R"({"from":1001,"to":0,"itemId":3001,"gameId":7,"price":10}])");
+    EXPECT_NE(api.simulator().state().sectionText("funds").find(R"("chips":5)"), std::string::npos);
 }
 
 }  // namespace
