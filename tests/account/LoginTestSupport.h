@@ -152,19 +152,20 @@ class LoginTest : public zelvaro::test::ScreenTest {
         return found;
     }
 
-    /// Lets the worker finish what is queued and the replies reach the main thread.
+    /// Lets the worker finish what is queued and the replies reach the main thread. The worker
+    /// keeps a request queued until its reply is handed to the main thread, so frames in a row with
+    /// both queues empty have also delivered those replies and served what they asked for at once.
     void waitUntilIdle() {
         auto* client = RestCommunication::sharedRestCommunication();
-        (void)until([client] { return client->getPostQueue().empty() && client->getGetQueue().empty(); },
-                    10s);
-        std::size_t seen = 0;
-        for (int quiet = 0; quiet < 20;) {
-            frames(1);
-            std::this_thread::sleep_for(2ms);
-            const std::size_t now = api.simulator().requests().size();
-            quiet = now == seen ? quiet + 1 : 0;
-            seen = now;
-        }
+        int idleFrames = 0;
+        EXPECT_TRUE(until(
+            [&] {
+                const bool idle = client->getPostQueue().empty() && client->getGetQueue().empty();
+                idleFrames = idle ? idleFrames + 1 : 0;
+                return idleFrames >= 20;
+            },
+            30s))
+            << "the web API's queues never stayed empty";
     }
 
     zelvaro::test::WebApiFixture api;

@@ -26,6 +26,9 @@ using xmppsim::GlooxPeer;
 
 constexpr const char* kPassword = "alice-Zq81-secret";
 constexpr std::uint32_t kUserId = 42;
+// The bound of a wait across the retry cycle (a 2-s pause, then 5 s of frames): frames crawl on a
+// busy machine, so the bound is wide; what the tests check of the cycle is in simulated time.
+constexpr auto kCycleBound = std::chrono::seconds(120);
 
 xmppsim::ProsodyFixture::Options serverOptions(bool otherHost = false, bool withoutEncryption = false) {
     xmppsim::ProsodyFixture::Options options;
@@ -194,9 +197,9 @@ TEST_F(XMPPConnectionWrongCertificateTest, CertificateForAnotherHostIsRefusedAnd
     ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheEnd());
     EXPECT_TRUE(log.contains("refused the server certificate"));
     // 2 s after the loss the helper starts asking for login data; the first request comes 5 s later.
-    ASSERT_TRUE(waitFor([] { return helper()->isTrying(); }, 5s));
+    ASSERT_TRUE(waitFor([] { return helper()->isTrying(); }, kCycleBound));
     const double tryingSince = simulatedSeconds;
-    ASSERT_TRUE(waitFor([this] { return requestTimes.size() == 2; }, 10s));
+    ASSERT_TRUE(waitFor([this] { return requestTimes.size() == 2; }, kCycleBound));
     EXPECT_NEAR(requestTimes[0] - tryingSince, 5.0, 0.1);
     EXPECT_NEAR(requestTimes[1] - requestTimes[0], 5.0, 0.1);
 }
@@ -208,7 +211,7 @@ TEST_F(XMPPConnectionPlainServerTest, AServerWithoutEncryptionIsRefusedBeforeThe
     EXPECT_FALSE(log.contains("logged in"));
     EXPECT_FALSE(log.contains(kPassword));
     // The refusal counts as a loss: the link asks for login data again, like any other.
-    EXPECT_TRUE(waitFor([] { return helper()->isTrying(); }, 5s));
+    EXPECT_TRUE(waitFor([] { return helper()->isTrying(); }, kCycleBound));
 }
 
 TEST_F(XMPPConnectionTest, JoinsTable12ThenTable15LeavingTheFirstRoom) {
@@ -385,11 +388,11 @@ TEST_F(XMPPConnectionTest, AfterTheServerComesBackTheClientAsksEvery5sThenLogsIn
     ASSERT_TRUE(server->stop());
     ASSERT_TRUE(waitFor([this] { return !link->isConnected(); }));
     // Down: each answered request starts an attempt that fails, and the cycle repeats.
-    ASSERT_TRUE(waitFor([this] { return requestTimes.size() >= 2; }, 20s));
+    ASSERT_TRUE(waitFor([this] { return requestTimes.size() >= 2; }, kCycleBound));
     EXPECT_GE(requestTimes[1] - requestTimes[0], 5.0 - 0.05) << "at most one request every 5 s";
     EXPECT_FALSE(link->isConnected());
     ASSERT_TRUE(server->start()) << server->error();
-    ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, 30s)) << server->log();
+    ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, kCycleBound)) << server->log();
     EXPECT_FALSE(helper()->isTrying());
     EXPECT_GE(requestTimes.size(), 2u);
 }
@@ -406,7 +409,7 @@ TEST_F(XMPPConnectionTest,
     EXPECT_EQ(silent.acceptWaiting(), 1) << "the server was reached";
     EXPECT_TRUE(log.contains("the chat login did not finish within 1000 ms"));
     // The loss runs the retry cycle: the answered request for login data starts the next attempt.
-    ASSERT_TRUE(waitFor([&] { return silent.acceptWaiting() == 2; }, 20s));
+    ASSERT_TRUE(waitFor([&] { return silent.acceptWaiting() == 2; }, kCycleBound));
     EXPECT_EQ(requestTimes.size(), 1u);
 }
 
@@ -430,10 +433,10 @@ TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItA
         EXPECT_TRUE(log.contains("no answer to the keep-alive ping within 2000 ms"));
         // The retry cycle runs; its attempt against the silent server ends at the login deadline.
         ASSERT_TRUE(
-            waitFor([&] { return log.contains("the chat login did not finish within 3000 ms"); }, 30s));
+            waitFor([&] { return log.contains("the chat login did not finish within 3000 ms"); }, kCycleBound));
         EXPECT_FALSE(link->isConnected());
     }
-    ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, 30s)) << server->log();
+    ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, kCycleBound)) << server->log();
     EXPECT_GE(requestTimes.size(), 2u);
     EXPECT_FALSE(link->isInRoom()) << "no room until the next table join";
 }

@@ -148,9 +148,10 @@ TEST_F(NodeLoaderRegistrantTest, SelfTestReadsEveryFileLogsAThrowingLoaderAndGoe
     // A popup locked while it loads holds its spinner's one-frame timer: it goes a frame later.
     frames(2);
     EXPECT_EQ(configuration->getPopupsVisibleCount(), popupsBefore);
+    // Every screen read queued its requests; the worker serves one a cycle, slowly on a busy machine.
     EXPECT_TRUE(zelvaro::test::runFramesUntil(
         [&heard] { return heard >= 3 && engine::HttpClient::getInstance()->getPendingCount() == 0; },
-        std::chrono::seconds(10)));
+        std::chrono::seconds(60)));
     rest->removeAllObservers(replies.get());
 }
 

@@ -30,6 +30,7 @@ GameServerFixture::~GameServerFixture() {
         runOnServerThread([this] {
             boost::system::error_code ec;
             if (m_acceptor) m_acceptor->close(ec);
+            m_portHold.reset();
             std::lock_guard lock(m_mutex);
             if (m_current) m_current->socket.close(ec);
             for (auto& c : m_pendingAccepted) c->socket.close(ec);
@@ -179,7 +180,20 @@ void GameServerFixture::refuseConnections() {
         boost::system::error_code ec;
         if (m_acceptor) m_acceptor->close(ec);
         m_acceptor.reset();
+        holdPort();
     });
+}
+
+// Bound but never listening: connects are refused as if nothing were there, and no other socket of
+// the machine (not even the client's own end of a connect) can take the port until it listens again.
+void GameServerFixture::holdPort() {
+    boost::system::error_code ec;
+    auto hold = std::make_unique<tcp::acceptor>(m_io);
+    const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), m_port);
+    hold->open(endpoint.protocol(), ec);
+    if (!ec) hold->set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) hold->bind(endpoint, ec);
+    if (!ec) m_portHold = std::move(hold);
 }
 
 bool GameServerFixture::acceptAgain() {
@@ -190,6 +204,7 @@ bool GameServerFixture::acceptAgain() {
             return;
         }
         ok = listen(m_port);
+        if (ok) m_portHold.reset();
         if (ok) doAccept();
     });
     return ok;
@@ -203,6 +218,7 @@ bool GameServerFixture::holdBackConnects() {
         m_acceptor.reset();
         // Backlog 0 leaves room for one waiting connection; the fixture's own takes it.
         if (!listen(m_port, 0)) return;
+        m_portHold.reset();
         m_filler = std::make_unique<tcp::socket>(m_io);
         m_filler->connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), m_port), ec);
         ok = !ec;

@@ -100,6 +100,8 @@ class GameServerFixture {
     [[nodiscard]] bool listen(unsigned short port,
                               int backlog = boost::asio::socket_base::max_listen_connections);
     void doAccept();
+    /// Binds the port without listening (server thread).
+    void holdPort();
     void doRead(const std::shared_ptr<Connection>& c);
     bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout, const Idle& idle);
     /// Runs fn on the server thread and waits for it.
@@ -107,6 +109,8 @@ class GameServerFixture {
 
     boost::asio::io_context m_io;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> m_acceptor;
+    /// Keeps the port while connections are refused.
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> m_portHold;
     std::unique_ptr<boost::asio::ip::tcp::socket> m_filler;  // takes the one place of a held-back queue
     std::thread m_thread;
     unsigned short m_port = 0;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +43,25 @@ int freeLoopbackPort() {
         port = ntohs(addr.sin_port);
     ::close(fd);
     return port;
+}
+
+// A socket bound to the port, never listening: no other socket of the machine (an outgoing
+// connection's own end included) can take the port while it is held, and connections to it are
+// refused as if nothing were there. A server that reuses the address binds beside it.
+int holdLoopbackPort(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const int on = 1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // A Lua string literal.
@@ -117,6 +137,7 @@ ProsodyFixture::ProsodyFixture(Options options) : m_options(std::move(options)) 
 
 ProsodyFixture::~ProsodyFixture() {
     stop();
+    releasePort();
     if (!m_folder.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(m_folder, ec);
@@ -223,7 +244,9 @@ bool ProsodyFixture::start(std::chrono::milliseconds timeout) {
     }
     // A port picked on the first start may be taken meanwhile by another process: pick another.
     for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
-        if (launch(timeout)) return true;
+        const bool launched = launch(timeout);
+        releasePort();
+        if (launched) return true;
         if (m_error.find("port") == std::string::npos || !first) return false;
         m_port = freeLoopbackPort();
         if (m_port == 0 || !writeConfiguration()) return false;
@@ -270,7 +293,14 @@ bool ProsodyFixture::stop(std::chrono::milliseconds timeout) {
         exited = ::waitpid(m_pid, &status, 0) == m_pid;
     }
     m_pid = -1;
+    // Kept until the next start, which brings the server back on this port.
+    if (m_portHold < 0 && m_port > 0) m_portHold = holdLoopbackPort(m_port);
     return exited;
+}
+
+void ProsodyFixture::releasePort() {
+    if (m_portHold >= 0) ::close(m_portHold);
+    m_portHold = -1;
 }
 
 }  // namespace xmppsim

@@ -15,7 +15,8 @@ namespace xmppsim {
 /// test CA; or, on request, no TLS at all), the conference service "conference.<host>" where anyone may
 /// create rooms, registers the users with prosodyctl and runs prosody in the foreground; it returns once
 /// prosody's log says the client service is active. stop() ends it by its pid; start() after stop() brings it
-/// back on the same port with the same data. The folder is removed when the fixture goes.
+/// back on the same port with the same data (between the two, a bound socket keeps the port from
+/// any other socket). The folder is removed when the fixture goes.
 ///
 /// Every wait is bounded. When prosody is missing, start() fails with a message saying so: a test
 /// that needs the server fails rather than skips.
@@ -69,6 +70,8 @@ class ProsodyFixture {
     bool launch(std::chrono::milliseconds timeout);
     /// Runs prosodyctl with the fixture's configuration; true when it exits with 0.
     bool runProsodyctl(const std::vector<std::string>& arguments);
+    /// Closes the socket that holds the port while the server is stopped.
+    void releasePort();
 
     Options m_options;
     std::string m_folder;
@@ -76,6 +79,7 @@ class ProsodyFixture {
     std::string m_logFile;
     int m_port = 0;
     pid_t m_pid = -1;
+    int m_portHold = -1;
     std::string m_error;
 };
 
