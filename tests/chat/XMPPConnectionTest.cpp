@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChatTestSupport.h"
+#include "LoopbackProbe.h"
 #include "SilentListener.h"
 #include "chat/ChatManager.h"
 #include "chat/ChatSettings.h"
@@ -397,6 +398,19 @@ TEST_F(XMPPConnectionTest, AfterTheServerComesBackTheClientAsksEvery5sThenLogsIn
     EXPECT_GE(requestTimes.size(), 2u);
 }
 
+// While it is down no other socket may take its port (the client's own end of a connect included),
+// or it could not come back on it.
+TEST_F(XMPPConnectionTest, AStoppedServerKeepsItsPortUntilItStartsAgain) {
+    using zelvaro::test::LoopbackProbe;
+    const auto port = static_cast<std::uint16_t>(server->port());
+    ASSERT_TRUE(server->stop());
+    EXPECT_TRUE(LoopbackProbe::connectIsRefused(port));
+    EXPECT_TRUE(LoopbackProbe::portIsHeld(port));
+    ASSERT_TRUE(server->start()) << server->error();
+    EXPECT_EQ(server->port(), port);
+    connectAndWait();
+}
+
 TEST_F(XMPPConnectionTest,
        AServerThatAcceptsAndNeverAnswersEndsTheAttemptAtTheLoginDeadlineAndARetryFollows) {
     SilentListener silent;
@@ -432,8 +446,8 @@ TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItA
         ASSERT_TRUE(waitFor([this] { return !link->isConnected(); }));
         EXPECT_TRUE(log.contains("no answer to the keep-alive ping within 2000 ms"));
         // The retry cycle runs; its attempt against the silent server ends at the login deadline.
-        ASSERT_TRUE(
-            waitFor([&] { return log.contains("the chat login did not finish within 3000 ms"); }, kCycleBound));
+        ASSERT_TRUE(waitFor([&] { return log.contains("the chat login did not finish within 3000 ms"); },
+                            kCycleBound));
         EXPECT_FALSE(link->isConnected());
     }
     ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, kCycleBound)) << server->log();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LinkTestSupport.h"
+#include "LoopbackProbe.h"
 #include "engine/Log.h"
 #include "net/Packet.h"
 #include "net/PacketMembers.h"
@@ -118,6 +119,18 @@ TEST_F(TCPLinkTest, SeventhFailedRestartAsksTheScreenForTheNoConnectionPopup) {
     ASSERT_TRUE(server.acceptClient(10000ms, idle));
     ASSERT_TRUE(waitUntil([] { return handler()->isConnected(); }));
     EXPECT_EQ(handler()->getRetryCounter(), -1);
+}
+
+// Between the two, no other socket may take the port (the link's own end of a connect included),
+// or the server could not come back on it.
+TEST_F(TCPLinkTest, AServerThatRefusesConnectionsKeepsItsPortUntilItAcceptsAgain) {
+    using zelvaro::test::LoopbackProbe;
+    server.refuseConnections();
+    EXPECT_TRUE(LoopbackProbe::connectIsRefused(server.port()));
+    EXPECT_TRUE(LoopbackProbe::portIsHeld(server.port()));
+    ASSERT_TRUE(server.acceptAgain());
+    connect();
+    ASSERT_TRUE(server.acceptClient(10000ms, idle));
 }
 
 TEST_F(TCPLinkTest, ConnectToTheOpenHostAndPortOnlyPostsConnect) {

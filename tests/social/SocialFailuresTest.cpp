@@ -1,5 +1,9 @@
 // Failed replies of the friends screens: list loads asked again a second later, the guest's
 // requests list, user records, row requests and their boxes, and lifetimes under the sanitizers.
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include "SocialTestSupport.h"
 #include "engine/ControlButton.h"
 #include "engine/EditBox.h"
@@ -30,6 +34,7 @@ namespace {
 class FriendsListener : public engine::Ref {
   public:
     std::vector<bool> outcomes;
+    std::uint64_t failedSerial = 0;
 };
 
 class SocialFailuresTest : public SocialTest {
@@ -38,8 +43,10 @@ class SocialFailuresTest : public SocialTest {
         SocialTest::SetUp();
         m_listener = engine::RefPtr<FriendsListener>::adopt(new FriendsListener());
         RestNotificationCenter::sharedNotificationCenter()->observe<getType::Friends>(
-            m_listener.get(),
-            [this](RestStatusObject* result) { m_listener->outcomes.push_back(result->success); });
+            m_listener.get(), [this](RestStatusObject* result) {
+                m_listener->outcomes.push_back(result->success);
+                if (!result->success) m_listener->failedSerial = result->requestSerial;
+            });
     }
     void TearDown() override {
         RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(m_listener.get());
@@ -53,6 +60,22 @@ class SocialFailuresTest : public SocialTest {
                        m_listener->outcomes.end();
             },
             30s);
+    }
+    /// The worker hands a reply to the main thread before it takes the request off its queue: waits,
+    /// without frames (they would run the retry's timer), until the failed request has left it.
+    bool failedRequestLeftTheQueue() const {
+        const std::uint64_t serial = m_listener->failedSerial;
+        const auto queued = [serial] {
+            for (const auto& entry : RestCommunication::sharedRestCommunication()->getGetQueue())
+                if (entry.serial == serial) return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (queued()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
     }
     static bool friendsQueued() {
         for (const auto& entry : RestCommunication::sharedRestCommunication()->getGetQueue())
@@ -122,6 +145,7 @@ TEST_F(SocialFailuresTest, AFailedFriendListIsAskedAgainASecondLaterThenTheRowsC
                 ASSERT_NE(screen, nullptr);
             }
             ASSERT_TRUE(heardFailure());
+            ASSERT_TRUE(failedRequestLeftTheQueue());
             frames(50);
             EXPECT_EQ(countTo("user/friends"), 1u);
             EXPECT_FALSE(friendsQueued());
