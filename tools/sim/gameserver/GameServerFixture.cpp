@@ -187,6 +187,7 @@ void GameServerFixture::refuseConnections() {
 // Bound but never listening: connects are refused as if nothing were there, and no other socket of
 // the machine (not even the client's own end of a connect) can take the port until it listens again.
 void GameServerFixture::holdPort() {
+    if (m_port == 0) return;
     boost::system::error_code ec;
     auto hold = std::make_unique<tcp::acceptor>(m_io);
     const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), m_port);
