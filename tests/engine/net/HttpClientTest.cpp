@@ -206,7 +206,9 @@ TEST_F(HttpClientTest, SlowServerTimesOut) {
     EXPECT_EQ(r->calls, 1);
     EXPECT_FALSE(r->succeed);
     EXPECT_NE(r->error.find("timed out"), std::string::npos) << r->error;
-    EXPECT_LT(took, std::chrono::seconds(4));
+    // Far above the 1-s limit (a busy machine slows the handshake), below the 15 s an unlimited read
+    // would wait for the release.
+    EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 TEST_F(HttpClientTest, RepliesOverSixteenMebibytesFail) {
