@@ -1,5 +1,8 @@
 #include "chat/XMPPConnection.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <random>
 #include <system_error>
 #include <thread>
@@ -183,6 +186,13 @@ bool XMPPConnection::waitUntilIdle(std::chrono::milliseconds timeout) const {
 }
 
 void XMPPConnection::start(LoginData data) {
+    // The library writes with a plain send(): a write to a connection the peer has just reset raises
+    // SIGPIPE, which would end the process. Blocked on this thread, where all of the link's I/O
+    // runs, the write fails with EPIPE and ends the attempt like any other loss.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
     for (;;) {
         const bool lost = runAttempt(data);
 
