@@ -113,8 +113,16 @@ class RawClient {
 class GameServerSimulatorTest : public ::testing::Test {
   protected:
     void startServer(std::chrono::milliseconds pingInterval = 50ms,
-                     std::chrono::milliseconds answerTimeout = 5s) {
+                     std::chrono::milliseconds answerTimeout = 5s, bool dealing = false) {
         GameServerSimulator::Options options;
+        if (dealing) {
+            gamesim::TableConfig table;
+            table.id = 1;
+            options.tables = {table};
+            options.bots.seatsWanted = 2;
+            options.bots.allInChance = options.bots.timeOutChance = options.bots.sitOutChance = 0;
+            options.bots.leaveChance = 0;
+        }
         options.pingInterval = pingInterval;
         options.answerTimeout = answerTimeout;
         options.serialForConnection = [] { return 7u; };
@@ -133,6 +141,33 @@ class GameServerSimulatorTest : public ::testing::Test {
         ASSERT_TRUE(client->send(kGreeting));
         EXPECT_EQ(client->readFrame(), frame(6, u32(7)));
         EXPECT_EQ(client->readFrame(), frame(11));
+    }
+
+    /// The whole sequence up to an accepted authentication, at a dealing table's server.
+    void authenticate() {
+        startServer(10s, 5s, true);
+        greet();
+        ASSERT_TRUE(client->send(frame(25, text("good-key"))));
+        ASSERT_EQ(client->readFrame(), frame(8));
+    }
+
+    /// Reads frames until one of the type comes; false when none does within the time-out.
+    bool readUntil(int type, std::chrono::milliseconds timeout = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto f = client->readFrame(timeout);
+            if (!f) return false;
+            if (static_cast<unsigned char>((*f)[0]) == type) return true;
+        }
+        return false;
+    }
+
+    /// The client faults recorded, after the simulator recorded one that names `fault`.
+    std::vector<SimEvent> faultsAfter(const std::string& fault) const {
+        (void)sim->waitForEvent(
+            [&](const SimEvent& e) { return e.kind == Kind::ClientFault && e.text.find(fault) != std::string::npos; },
+            5s);
+        return sim->faults();
     }
 
     bool sawEvent(Kind kind, std::chrono::milliseconds timeout = 5s) const {
@@ -254,6 +289,38 @@ TEST_F(GameServerSimulatorTest, EachConnectionRunsItsOwnSessionAndCloseClientsEn
     EXPECT_EQ(sim->openConnections(), 0);
     sim->stop();
     sim->stop();
+}
+
+TEST_F(GameServerSimulatorTest, ASeatSentWithTheJoinBeforeItsAnswerIsAFaultAndAfterItIsTaken) {
+    authenticate();
+    const std::string join = frame(71, u32(7) + u32(1));
+    const std::string anySeat = frame(79, u32(7) + u32(1) + bytes({255}));
+    // In one write: the server reads the seat before the join's answer has gone out.
+    ASSERT_TRUE(client->send(join + anySeat));
+    const auto faults = faultsAfter("seat before the join completed");
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].text, "packet 79: seat before the join completed");
+    ASSERT_TRUE(readUntil(53));  // the refusal
+    // Once the answer is complete (stream mode, 104), the same request is taken.
+    ASSERT_TRUE(client->send(join));
+    ASSERT_TRUE(readUntil(104));
+    ASSERT_TRUE(client->send(anySeat));
+    EXPECT_TRUE(sawEvent(Kind::SeatTaken));
+    EXPECT_EQ(sim->faults().size(), 1u);
+}
+
+TEST_F(GameServerSimulatorTest, ASecondAnswerToOneHandStartIsAFault) {
+    authenticate();
+    ASSERT_TRUE(client->send(frame(71, u32(7) + u32(1))));
+    ASSERT_TRUE(readUntil(104));
+    // The bots deal: the next hand start (66) is answered once, then again.
+    ASSERT_TRUE(readUntil(66));
+    const std::string processing = frame(127, u32(7) + u32(1));
+    ASSERT_TRUE(client->send(processing + processing));
+    const auto faults = faultsAfter("no hand start to answer");
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].text, "packet 127: no hand start to answer");
+    EXPECT_TRUE(readUntil(53));
 }
 
 }  // namespace

@@ -188,7 +188,15 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
   public:
     /// Tells the connection what happened at its table (sent with `flush`) and follows the hand.
     void tell(const DealerEvent& e, const TableDealer& table) {
-        m_pending += TableFrames::forEvent(e, table, m_serial);
+        // Only in a hand told from its start: a joining client is not told the earlier bets.
+        if (e.kind == DealerEvent::Kind::HandStarted) m_sawHandStart = true;
+        if (e.kind == DealerEvent::Kind::PotShare && m_owner.m_options.misreportOneStack && m_sawHandStart &&
+            !m_misreported) {
+            m_misreported = true;
+            m_pending += TableFrames::chips(e.serial, table.config().id, 0, e.stack + 1);
+        } else {
+            m_pending += TableFrames::forEvent(e, table, m_serial);
+        }
         const bool own = e.serial == m_serial && m_serial != 0;
         switch (e.kind) {
             case DealerEvent::Kind::HandStarted:
@@ -214,6 +222,10 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
 
     void flush() {
         if (!m_pending.empty()) send(std::exchange(m_pending, {}));
+        if (m_joinAnswerQueued) {
+            m_joinAnswerQueued = false;
+            m_joinAnswerEnd = m_bytesQueued;
+        }
     }
 
     std::uint32_t tableId() const { return m_tableId; }
@@ -407,6 +419,10 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
         m_tableId = t->id();
         const TableDealer& dealer = t->dealer();
         queue(TableFrames::joining(dealer, m_serial));
+        // The join completes once its answer is written; what the client sends before then was
+        // sent before it could have seen the answer.
+        m_joinCompleted = false;
+        m_joinAnswerQueued = true;
         m_expectProcessing = dealer.handRunning();
         m_onTurn = false;
         m_seat = dealer.seatOf(m_serial);
@@ -423,6 +439,7 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
     void onSeat(const std::string& payload) {
         auto p = read<packetType::Seat>(payload);
         if (!p || !atTable(p->get<0>(), p->get<1>(), packetType::Seat)) return;
+        if (!m_joinCompleted) return fault(packetType::Seat, "seat before the join completed");
         if (m_seating != Seating::None) return fault(packetType::Seat, "already seated");
         TableDealer& dealer = table()->dealer();
         int seat = p->get<2>();
@@ -604,6 +621,7 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
 
     void send(std::string bytes) {
         if (bytes.empty() || m_state == State::Closed) return;
+        m_bytesQueued += bytes.size();
         m_outgoing.push_back(std::move(bytes));
         if (m_outgoing.size() == 1) writeNext();
     }
@@ -617,12 +635,18 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
                                   self->close();
                                   return;
                               }
+                              self->written(self->m_outgoing.front().size());
                               self->m_outgoing.pop_front();
                               if (!self->m_outgoing.empty())
                                   self->writeNext();
                               else if (self->m_closeAfterWrite)
                                   self->close();
                           });
+    }
+
+    void written(std::size_t n) {
+        m_bytesWritten += n;
+        if (m_tableId != 0 && !m_joinAnswerQueued && m_bytesWritten >= m_joinAnswerEnd) m_joinCompleted = true;
     }
 
     GameServerSimulator& m_owner;
@@ -647,6 +671,13 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
     Seating m_seating = Seating::None;
     bool m_expectProcessing = false;
     bool m_onTurn = false;
+    bool m_misreported = false;
+    bool m_sawHandStart = false;
+    std::uint64_t m_bytesQueued = 0;
+    std::uint64_t m_bytesWritten = 0;
+    std::uint64_t m_joinAnswerEnd = 0;
+    bool m_joinAnswerQueued = false;
+    bool m_joinCompleted = false;
 };
 
 GameServerSimulator::GameServerSimulator(Options options) : m_options(std::move(options)), m_tick(m_io) {
@@ -767,6 +798,7 @@ void GameServerSimulator::dispatch(SimTable& table, const std::vector<DealerEven
             record({SimEvent::Kind::DealerFault, 0, 0, 0, e.text, table.id()});
         else if (e.kind == DealerEvent::Kind::HandStarted)
             record({SimEvent::Kind::HandStarted, 0, 0, static_cast<int>(e.handId), {}, table.id()});
+        noteHand(table, e);
         for (const auto& s : sessions)
             if (s->tableId() == table.id()) s->tell(e, table.dealer());
         if (e.kind == DealerEvent::Kind::Winners) {
@@ -778,6 +810,44 @@ void GameServerSimulator::dispatch(SimTable& table, const std::vector<DealerEven
         }
     }
     for (const auto& s : sessions) s->flush();
+}
+
+void GameServerSimulator::noteHand(const SimTable& table, const DealerEvent& e) {
+    using Kind = DealerEvent::Kind;
+    HandRecord& hand = m_handsUnderWay[table.id()];
+    const TableDealer& dealer = table.dealer();
+    switch (e.kind) {
+        case Kind::HandStarted:
+            hand = HandRecord{};
+            hand.table = table.id();
+            hand.handId = e.handId;
+            break;
+        case Kind::Shows:
+            if (e.cards.size() == 2) hand.shown[e.serial] = {e.cards[0], e.cards[1]};
+            break;
+        case Kind::PotShare:
+            hand.shares.push_back({e.pot, e.serial, e.amount, e.value});
+            break;
+        case Kind::Winners: {
+            for (int seat : e.seats) hand.winners.push_back(dealer.seat(seat).serial);
+            // The dealer stands where the hand ended: the next deal waits for another step.
+            for (int i = 0; i < 9; ++i)
+                if (dealer.seat(i).occupied()) hand.stacks[static_cast<std::size_t>(i)] = {dealer.seat(i).serial, dealer.seat(i).stack};
+            hand.board = dealer.board();
+            hand.ledgerBalanced = dealer.ledgerActual() == dealer.ledgerExpected();
+            std::lock_guard lock(m_mutex);
+            m_hands.push_back(hand);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+std::vector<HandRecord> GameServerSimulator::handsSince(std::size_t from) const {
+    std::lock_guard lock(m_mutex);
+    if (from >= m_hands.size()) return {};
+    return {m_hands.begin() + static_cast<std::ptrdiff_t>(from), m_hands.end()};
 }
 
 void GameServerSimulator::broadcast(std::uint32_t tableId, const std::string& frames) {

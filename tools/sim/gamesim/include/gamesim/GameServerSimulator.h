@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -62,6 +63,33 @@ struct SimEvent {
     std::uint32_t table = 0;
 };
 
+/// How a hand ended, as the dealer saw it when it told the winners: what a client's model must show.
+struct HandRecord {
+    struct Share {
+        int pot = 0;  ///< 0 the main pot
+        std::uint32_t serial = 0;
+        std::uint32_t amount = 0;
+        int value = 0;  ///< the winner's hand value, 0 without a showdown
+    };
+    std::uint32_t table = 0;
+    std::uint32_t handId = 0;
+    /// Serial and stack of every occupied seat after the win, by seat (serial 0: empty).
+    std::array<std::pair<std::uint32_t, std::uint32_t>, 9> stacks{};
+    /// The pot shares in the order they were told, main pot first.
+    std::vector<Share> shares;
+    std::vector<std::uint32_t> winners;
+    std::vector<int> board;
+    /// The two cards of every player who showed, by serial.
+    std::map<std::uint32_t, std::array<int, 2>> shown;
+    bool ledgerBalanced = true;
+    std::uint32_t potTotal() const {
+        std::uint32_t total = 0;
+        for (const Share& s : shares) total += s.amount;
+        return total;
+    }
+    int pots() const { return shares.empty() ? 0 : shares.back().pot + 1; }
+};
+
 /// Readable name of an event kind ("AuthAccepted").
 const char* kindName(SimEvent::Kind kind);
 
@@ -113,6 +141,10 @@ class GameServerSimulator {
         /// A client's name and chips, as the web API knows them (unset: "Player <serial>", no limit).
         std::function<std::string(std::uint32_t serial)> nameOf;
         std::function<std::uint64_t(std::uint32_t serial)> bankrollOf;
+        /// For the test of a client's money check only: each connection is told one chip more than
+        /// the stack of the first pot share in a hand it was told from the start (the dealer's own
+        /// stack stays right).
+        bool misreportOneStack = false;
     };
 
     explicit GameServerSimulator(Options options);
@@ -144,6 +176,8 @@ class GameServerSimulator {
     bool withTables(const std::function<void(std::vector<SimTable*>& tables)>& inspect);
     /// The client faults and dealer faults so far.
     std::vector<SimEvent> faults() const;
+    /// The hands that ended so far, at every table, in order, from position `from` on.
+    std::vector<HandRecord> handsSince(std::size_t from) const;
 
     /// Waits for the first event at or after position `from` that matches; nothing on time-out.
     std::optional<SimEvent> waitForEvent(const std::function<bool(const SimEvent&)>& match,
@@ -163,6 +197,8 @@ class GameServerSimulator {
     void dispatch(SimTable& table, const std::vector<DealerEvent>& events);
     /// Sends frames to every connection at the table.
     void broadcast(std::uint32_t tableId, const std::string& frames);
+    /// Follows the hand under way at the table and keeps its record once the winners are told.
+    void noteHand(const SimTable& table, const DealerEvent& event);
 
     Options m_options;
     boost::asio::io_context m_io;
@@ -179,10 +215,12 @@ class GameServerSimulator {
     boost::asio::steady_timer m_tick;
     Clock::time_point m_startedAt = Clock::now();
     std::map<std::uint32_t, std::string> m_lastFrame;  ///< per serial, for the resend after re-authentication
+    std::map<std::uint32_t, HandRecord> m_handsUnderWay;  ///< per table
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<SimEvent> m_events;
+    std::vector<HandRecord> m_hands;
     int m_open = 0;
 };
 
