@@ -212,7 +212,11 @@ void TableScreen::setupTableButtons() {
 
 void TableScreen::exchangeTableButton(engine::Sprite* sprite, TableButton* button) {
     if (button == nullptr) return;
-    if (sprite != nullptr) button->setPosition(sprite->getPosition());
+    if (sprite != nullptr) {
+        button->setPosition(sprite->getPosition());
+        // The button takes the sprite's place in the scene, under its member name.
+        button->setMemberName(sprite->getMemberName());
+    }
     addChild(button);
     if (sprite != nullptr) sprite->removeFromParentAndCleanup(true);
 }

@@ -105,6 +105,47 @@ TEST(HostOptions, ScreenshotsAndRenderTakeTheirFiles) {
     }
 }
 
+TEST(HostOptions, TheTablePhaseTakesItsHandsSeedAndTable) {
+    std::string error;
+    const auto defaults = parse({}, {}, error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_EQ(defaults->hands, 5);
+    EXPECT_EQ(defaults->seed, 1u);
+    EXPECT_EQ(defaults->table, 1u);
+    EXPECT_FALSE(defaults->misreportStack);
+
+    const auto options = parse(
+        {"--hands", "20", "--seed=18446744073709551615", "--table", "random", "--misreport-stack"}, {}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->hands, 20);
+    EXPECT_EQ(options->seed, 18446744073709551615ULL);
+    EXPECT_EQ(options->table, 0u);
+    EXPECT_TRUE(options->misreportStack);
+    const auto byId = parse({"--table=3"}, {}, error);
+    ASSERT_TRUE(byId) << error;
+    EXPECT_EQ(byId->table, 3u);
+
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--hands", "0"}, "--hands needs a number of hands from 1 to 1000"},
+        {{"--hands", "1001"}, "--hands needs a number of hands from 1 to 1000"},
+        {{"--hands", "-3"}, "--hands needs a number of hands from 1 to 1000"},
+        {{"--hands", "5x"}, "--hands needs a number of hands from 1 to 1000"},
+        {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+        {{"--seed", "+1"}, "--seed needs a whole number"},
+        {{"--table", "0"}, "--table needs a table id or \"random\""},
+        {{"--table", "4294967296"}, "--table needs a table id or \"random\""},
+        {{"--table", "any"}, "--table needs a table id or \"random\""},
+        {{"--misreport-stack=1"}, "--misreport-stack takes no value"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(parse(c.arguments, {}, error)) << c.arguments[0] << " " << c.arguments.back();
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(HostOptions, HelpNeedsNothingElse) {
     std::string error;
     const auto options = parse({"--web-api", "https://api.example", "--help"}, {}, error);

@@ -125,6 +125,10 @@ EmbeddedServers::Result EmbeddedServers::start(const std::string& email, const s
     game.pingInterval = std::chrono::milliseconds(kPingIntervalMs);
     // Tables whose buy-ins the demo player's chips cover, with bots the web API knows as users.
     game.tables = gamesim::BotRoster::defaultTables(kPlayerChips);
+    game.seed = m_seed;
+    game.misreportOneStack = m_misreportStack;
+    // All-ins often enough that a few hands bring side pots.
+    game.bots.allInChance = 120;
     game.nameOf = [name = m_player.name](std::uint32_t) { return name; };
     game.bankrollOf = [](std::uint32_t) { return static_cast<std::uint64_t>(kPlayerChips); };
     // The serial is the user the web API logged in: the one account that plays here.

@@ -47,6 +47,12 @@ class EmbeddedServers {
     EmbeddedServers(const EmbeddedServers&) = delete;
     EmbeddedServers& operator=(const EmbeddedServers&) = delete;
 
+    /// The seed of the game server's deals and bots, and its test switch that misreports one stack;
+    /// before `start`.
+    void setGameSeed(std::uint64_t seed, bool misreportStack) {
+        m_seed = seed;
+        m_misreportStack = misreportStack;
+    }
     /// The demo player logs in with this e-mail address and password (a fresh password when empty).
     Result start(const std::string& email, const std::string& password, std::string& error);
     /// Stops every server (bounded waits); safe to call twice.
@@ -82,6 +88,8 @@ class EmbeddedServers {
     Account m_player;
     Account m_friend;
     std::string m_settlementKey;
+    std::uint64_t m_seed = 1;
+    bool m_misreportStack = false;
     std::unique_ptr<gamesim::GameServerSimulator> m_gameServer;
     std::unique_ptr<xmppsim::ProsodyFixture> m_chat;
     std::unique_ptr<webapisim::WebApiSimulator> m_webApi;

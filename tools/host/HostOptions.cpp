@@ -1,5 +1,6 @@
 #include "HostOptions.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,46 @@ bool readSeconds(const std::string& text, double& out) {
     return true;
 }
 
+bool readWhole(const std::string& text, unsigned long long maximum, unsigned long long& out) {
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value > maximum) return false;
+    out = value;
+    return true;
+}
+
+constexpr unsigned long long kMaxHands = 1000;
+
 }  // namespace
+
+bool HostOptions::readNumber(const std::string& name, const std::string& value, HostOptions& options,
+                             std::string& error) {
+    unsigned long long number = 0;
+    if (name == "--hands") {
+        if (!readWhole(value, kMaxHands, number) || number == 0) {
+            error = "--hands needs a number of hands from 1 to 1000";
+            return false;
+        }
+        options.hands = static_cast<int>(number);
+    } else if (name == "--seed") {
+        if (!readWhole(value, ~0ULL, number)) {
+            error = "--seed needs a whole number";
+            return false;
+        }
+        options.seed = number;
+    } else if (value == "random") {
+        options.table = 0;
+    } else {
+        if (!readWhole(value, 0xFFFFFFFFULL, number) || number == 0) {
+            error = "--table needs a table id or \"random\"";
+            return false;
+        }
+        options.table = static_cast<unsigned>(number);
+    }
+    return true;
+}
 
 std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& arguments,
                                               const std::function<const char*(const char*)>& environment,
@@ -53,6 +93,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             if (!flag(options.fast)) return std::nullopt;
         } else if (name == "--quiet") {
             if (!flag(options.quiet)) return std::nullopt;
+        } else if (name == "--misreport-stack") {
+            if (!flag(options.misreportStack)) return std::nullopt;
         } else if (name == "--render") {
             // Two values: the scene file and the picture; the inline form gives the first.
             const auto scene = value();
@@ -65,7 +107,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.renderScene = *scene;
             options.renderOutput = *output;
         } else if (name == "--web-api" || name == "--ca" || name == "--email" || name == "--password" ||
-                   name == "--seconds" || name == "--screenshots") {
+                   name == "--seconds" || name == "--screenshots" || name == "--hands" || name == "--seed" ||
+                   name == "--table") {
             const auto v = value();
             if (!v || v->empty()) {
                 error = name + " needs a value";
@@ -75,6 +118,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
                 options.webApi = *v;
             } else if (name == "--screenshots") {
                 options.screenshots = *v;
+            } else if (name == "--hands" || name == "--seed" || name == "--table") {
+                if (!readNumber(name, *v, options, error)) return std::nullopt;
             } else if (name == "--ca") {
                 options.caFile = *v;
             } else if (name == "--email") {
@@ -134,7 +179,8 @@ std::string HostOptions::usage() {
     return "usage: zelvaro-host [options]\n"
            "       zelvaro-host --render FILE.ccbi OUT.png\n"
            "Runs the game library headless through a whole client session: web-API login, chat,\n"
-           "game-server authentication and pings. Without --web-api it starts local servers for it.\n"
+           "game-server authentication and pings, then (with the embedded servers) hands at a table.\n"
+           "Without --web-api it starts local servers for it.\n"
            "\n"
            "  --web-api URL     run against this web API (https://...) instead of the embedded servers\n"
            "  --ca FILE         certificate authorities (PEM) the web API and chat server must chain to\n"
@@ -142,6 +188,11 @@ std::string HostOptions::usage() {
            "  --password TEXT   its password (or ZELVARO_HOST_PASSWORD, which keeps it out of the\n"
            "                    process list)\n"
            "  --seconds N       how long to stay on the game server once authenticated (default 3)\n"
+           "  --hands N         hands to play at the table of the embedded game server (default 5)\n"
+           "  --seed S          the seed of the player's choices, the deals and the bots (default 1)\n"
+           "  --table ID        the table to play at (default 1), or \"random\" for one the player\n"
+           "                    can afford\n"
+           "  --misreport-stack the embedded game server misreports one stack (the host's own test)\n"
            "  --fast            run frames as fast as possible (same frame time of 1/60 s)\n"
            "  --quiet           print only the final line and errors\n"
            "  --screenshots DIR write a picture of each screen shown (NNN-<screen>.png) into DIR\n"
@@ -152,6 +203,7 @@ std::string HostOptions::usage() {
            "\n"
            "Exit codes: 0 session complete, 1 a session step failed, 2 bad options,\n"
            "3 prosody (the embedded chat server) is not installed, 4 an embedded server did not start,\n"
+           "5 a hand's check failed or the game server recorded a fault,\n"
            "130 interrupted (the servers are stopped first).\n"
            "ZELVARO_HOST_LOG=1 shows the library's log on standard error.\n";
 }

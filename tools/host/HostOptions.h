@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,14 @@ struct HostOptions {
     std::string password;
     /// How long the game-server session runs once authenticated.
     double seconds = 3.0;
+    /// Hands the player plays at the dealing simulator's table (embedded servers only).
+    int hands = 5;
+    /// The seed of the player's choices and of the simulator's deals and bots.
+    std::uint64_t seed = 1;
+    /// The table to play at; 0: one at random that the player can afford.
+    unsigned table = 1;
+    /// For the host's own test of its money check: the simulator misreports one stack.
+    bool misreportStack = false;
     /// Frames as fast as possible instead of in real time (the frame time stays 1/60 s).
     bool fast = false;
     /// Only the final line (and errors).
@@ -41,4 +50,9 @@ struct HostOptions {
                                             const std::function<const char*(const char*)>& environment,
                                             std::string& error);
     static std::string usage();
+
+  private:
+    /// --hands, --seed and --table.
+    static bool readNumber(const std::string& name, const std::string& value, HostOptions& options,
+                           std::string& error);
 };

@@ -106,12 +106,24 @@ int HostRunner::run() {
         return hostExit::Interrupted;
     }
     if (!completed) {
+        // A failed check explains a step that failed after it better than the step does.
+        if (const std::string failure = tableFailure(); !failure.empty()) {
+            m_transcript.error(failure);
+            return hostExit::HandCheckFailed;
+        }
         m_transcript.error(m_script.failure());
         return hostExit::SessionFailed;
     }
+    if (const std::string failure = tableFailure(); !failure.empty()) {
+        m_transcript.error(failure);
+        return hostExit::HandCheckFailed;
+    }
     const int pings = m_gameServerSteps->pingsAnswered();
+    std::string hands;
+    if (m_tablePhase)
+        hands = "; " + std::to_string(m_tablePhase->handsPlayed()) + " hands played and checked, the table left";
     m_transcript.finalLine("session complete: login, chat, game-server authentication and " +
-                           std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered"));
+                           std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered") + hands);
     return hostExit::Ok;
 }
 
@@ -140,6 +152,7 @@ int HostRunner::startServers() {
     if (!m_options.embedded()) return hostExit::Ok;
     m_transcript.line("host: starting the embedded servers on 127.0.0.1");
     m_servers = std::make_unique<EmbeddedServers>();
+    m_servers->setGameSeed(m_options.seed, m_options.misreportStack);
     std::string error;
     switch (m_servers->start(m_options.email, m_options.password, error)) {
         case EmbeddedServers::Result::ProsodyMissing:
@@ -280,6 +293,19 @@ void HostRunner::buildScript() {
     m_gameServerSteps = std::make_unique<GameServerSteps>(m_script, m_transcript, *m_observers);
     m_gameServerSteps->add(m_servers != nullptr, m_options.seconds);
     addLifeCycleSteps();
+    if (!m_servers) return;  // the hands are checked against the embedded game server's records
+    m_tablePhase = std::make_unique<TablePhase>(
+        m_script, m_transcript, *m_screen.get(), m_servers->gameServer(),
+        TablePhase::Settings{m_options.table, m_options.hands, m_options.seed});
+    m_tablePhase->add();
+}
+
+std::string HostRunner::tableFailure() const {
+    if (m_tablePhase && !m_tablePhase->firstDifference().empty()) return m_tablePhase->firstDifference();
+    if (!m_servers) return {};
+    const auto faults = m_servers->gameServer().faults();
+    if (faults.empty()) return {};
+    return "the game server recorded a fault: " + faults.front().text;
 }
 
 void HostRunner::reportServerEvents() {
@@ -307,6 +333,11 @@ void HostRunner::reportServerEvents() {
                 break;
             case Kind::PingAnswered:
                 m_serverPingAnswers = e.count;
+                break;
+            case Kind::ClientFault:
+            case Kind::DealerFault:
+                m_transcript.line(std::string("host: the game server recorded a fault (") + gamesim::kindName(e.kind) +
+                                  "): " + e.text);
                 break;
             case Kind::ProtocolError:
             case Kind::TimedOut:
@@ -363,6 +394,7 @@ void HostRunner::shutDown() {
         std::this_thread::sleep_for(5ms);
     }
     if (m_chatSteps) m_chatSteps->stopPeer();
+    if (m_tablePhase) m_tablePhase->stop();
 
     if (m_observers) m_observers->unregisterAll();
     if (m_standIns) m_standIns->unregisterAll();

@@ -14,6 +14,7 @@
 #include "LoginSteps.h"
 #include "Screenshots.h"
 #include "SessionScript.h"
+#include "TablePhase.h"
 #include "Transcript.h"
 #include "app/GameApplication.h"
 #include "engine/Ref.h"
@@ -28,6 +29,8 @@ enum code {
     BadOptions = 2,
     ProsodyMissing = 3,
     ServerStartFailed = 4,
+    /// A hand's check failed, or the game server recorded a fault of the client or its own.
+    HandCheckFailed = 5,
     /// Stopped by SIGINT or SIGTERM (the servers are still stopped in order).
     Interrupted = 130,
 };
@@ -35,8 +38,8 @@ enum code {
 
 /// Runs the library headless through one whole client session, as the Android app would run it:
 /// the engine's director and frame loop, the Java stand-in as the Android side, the app's own
-/// start-up, then the web-API login, the chat with a second player at a table, and the
-/// game-server authentication and pings. Each step is one line of the transcript; every wait has a
+/// start-up, then the web-API login, the chat with a second player at a table, the
+/// game-server authentication and pings, and (with the embedded servers) hands at a table. Each step is one line of the transcript; every wait has a
 /// time-out. Main thread.
 class HostRunner {
   public:
@@ -68,6 +71,8 @@ class HostRunner {
     bool runFrames();
     void shutDown();
     void reportServerEvents();
+    /// The first failed hand check or recorded fault; empty when there is none.
+    std::string tableFailure() const;
     /// The name of the app's current screen, for screenshots.
     static std::string currentScreenName();
 
@@ -86,6 +91,7 @@ class HostRunner {
     std::unique_ptr<LoginSteps> m_loginSteps;
     std::unique_ptr<ChatSteps> m_chatSteps;
     std::unique_ptr<GameServerSteps> m_gameServerSteps;
+    std::unique_ptr<TablePhase> m_tablePhase;
     std::unique_ptr<Screenshots> m_screenshots;
 
     std::size_t m_serverEventsSeen = 0;

@@ -302,6 +302,9 @@ void TableDealer::dealBoardTo(std::size_t size) {
 
 void TableDealer::nextRound(Millis now) {
     m_turn = -1;
+    // A bet nobody called goes back as the round closes, before the next stage collects the bets
+    // into the pot (a client's model does so at each stage).
+    returnUncalledBet();
     for (Seat& s : m_seats) {
         s.bet = 0;
         s.acted = false;
@@ -372,24 +375,35 @@ void TableDealer::awardPots(bool showdown) {
     std::sort(levels.begin(), levels.end());
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
 
-    std::vector<int> winnersAll;
+    // The pots by contribution level; neighbouring levels with the same players eligible are one pot.
+    struct Pot {
+        std::uint32_t amount = 0;
+        std::vector<int> eligible;
+    };
+    std::vector<Pot> pots;
     std::uint32_t below = 0;
-    int potIndex = 0;
     std::uint32_t carried = 0;  // a layer nobody still in the hand reached joins the next pot
     for (std::uint32_t level : levels) {
-        std::uint32_t amount = carried;
-        std::vector<int> eligible;
+        Pot pot{carried, {}};
         for (int i = 0; i < 9; ++i) {
             const Seat& s = seat(i);
-            amount += std::min(s.contributed, level) - std::min(s.contributed, below);
-            if (values.count(i) != 0 && s.contributed >= level) eligible.push_back(i);
+            pot.amount += std::min(s.contributed, level) - std::min(s.contributed, below);
+            if (values.count(i) != 0 && s.contributed >= level) pot.eligible.push_back(i);
         }
         below = level;
-        if (eligible.empty()) {
-            carried = amount;
-            continue;
-        }
-        carried = 0;
+        carried = pot.eligible.empty() ? pot.amount : 0;
+        if (pot.eligible.empty()) continue;
+        if (!pots.empty() && pots.back().eligible == pot.eligible)
+            pots.back().amount += pot.amount;
+        else
+            pots.push_back(std::move(pot));
+    }
+
+    std::vector<int> winnersAll;
+    int potIndex = 0;
+    for (const Pot& pot : pots) {
+        const std::uint32_t amount = pot.amount;
+        const std::vector<int>& eligible = pot.eligible;
         int bestValue = 1 << 30;
         for (int i : eligible) bestValue = std::min(bestValue, values[i]);
         // Winners clockwise from the dealer: the odd chips go to the first of them.
