@@ -188,6 +188,11 @@ void TablePhase::tick() {
 void TablePhase::dismissMessageBoxes() {
     auto* screen = dynamic_cast<engine::Node*>(Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
     if (screen == nullptr || m_touches.busy()) return;
+    // Boxes that closed are forgotten: a later one may come at the same address.
+    std::set<const void*> open;
+    for (engine::Node* child : screen->getChildren())
+        if (m_dismissed.count(child) != 0) open.insert(child);
+    m_dismissed = std::move(open);
     for (engine::Node* child : screen->getChildren()) {
         auto* box = dynamic_cast<MessageBoxPopup*>(child);
         if (box == nullptr || !box->isRunning() || m_dismissed.count(box) != 0) continue;
@@ -203,6 +208,8 @@ void TablePhase::dismissMessageBoxes() {
 void TablePhase::confirmAddChips() {
     TableScreen* screen = tableScreen();
     engine::Node* popup = screen ? screen->getAddChipsPopup() : nullptr;
+    // Gone: the next popup may come at the same address.
+    if (popup == nullptr) m_confirmedPopup = nullptr;
     if (popup == nullptr || popup == m_confirmedPopup || !popup->isRunning() || m_touches.busy()) return;
     engine::Node* button = HostTouches::findMember(popup, "ccb_button_addChips");
     if (button == nullptr) return;
