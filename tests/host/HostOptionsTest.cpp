@@ -114,8 +114,9 @@ TEST(HostOptions, TheTablePhaseTakesItsHandsSeedAndTable) {
     EXPECT_EQ(defaults->table, 1u);
     EXPECT_FALSE(defaults->misreportStack);
 
-    const auto options = parse(
-        {"--hands", "20", "--seed=18446744073709551615", "--table", "random", "--misreport-stack"}, {}, error);
+    const auto options =
+        parse({"--hands", "20", "--seed=18446744073709551615", "--table", "random", "--misreport-stack"}, {},
+              error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->hands, 20);
     EXPECT_EQ(options->seed, 18446744073709551615ULL);

@@ -42,8 +42,8 @@ inline std::string readFile(const std::string& path) {
 /// Runs zelvaro-host with the arguments and environment overrides; killed after the time-out. With
 /// `terminateWhen`, it is sent SIGTERM once its output contains that text.
 inline HostRun runHost(const std::vector<std::string>& arguments,
-                const std::map<std::string, std::string>& environment = {},
-                std::chrono::milliseconds timeout = 180s, std::string terminateWhen = {}) {
+                       const std::map<std::string, std::string>& environment = {},
+                       std::chrono::milliseconds timeout = 180s, std::string terminateWhen = {}) {
     const zelvaro::test::ScratchFolder folder("host-e2e");
     const std::string outFile = folder.file("out"), errFile = folder.file("err");
 

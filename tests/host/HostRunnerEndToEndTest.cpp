@@ -22,7 +22,8 @@ using hosttest::runHost;
 constexpr const char* kPassword = "e2e-Secret-Pw-4193";
 
 TEST(HostRunnerEndToEnd, AWholeSessionAgainstTheEmbeddedServers) {
-    const HostRun run = runHost({"--fast", "--seconds", "1.5", "--hands", "1"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
+    const HostRun run =
+        runHost({"--fast", "--seconds", "1.5", "--hands", "1"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
@@ -204,8 +205,17 @@ TEST(HostRunnerEndToEnd, ScreenshotsOfEachSceneAndTheEndOfTheSession) {
     const HostRun run = runHost({"--fast", "--seconds", "1", "--hands", "1", "--screenshots", folder});
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    // The host's own screen when it starts, and once more at the end.
-    for (const char* name : {"001-HostRunner.png", "002-HostRunner.png"}) {
+    // The host's own screen when it starts, then the table screen as it runs, its add-chips popup
+    // and its pause menu, and once more at the end.
+    std::vector<std::string> names{"001-HostRunner.png", "002-TableScreen.png"};
+    for (const char* popup : {"TableAddChipsPopup", "TablePauseMenu"}) {
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.out, found,
+                                      std::regex("screenshot: " + folder + "/(\\d{3}-" + popup + "\\.png)")))
+            << run.out;
+        names.push_back(found[1]);
+    }
+    for (const std::string& name : names) {
         engine::RenderImage image;
         EXPECT_TRUE(engine::PngFile::read(folder + "/" + name, image)) << name;
         EXPECT_FALSE(image.empty()) << name;

@@ -14,7 +14,8 @@ using hosttest::lines;
 using hosttest::runHost;
 
 /// The position of the first line at or after `from` that matches, or the line count.
-std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern, std::size_t from = 0) {
+std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern,
+                 std::size_t from = 0) {
     const std::regex re(pattern);
     while (from < transcript.size() && !std::regex_search(transcript[from], re)) ++from;
     return from;
@@ -44,7 +45,7 @@ TEST(HostTableEndToEnd, TwentyHandsArePlayedOnTheTableScreenAndEachOneChecks) {
         R"(table: the turn ran out; the player taps sprite_keepPlaying and plays on)",
         R"(check: hand \d+ passes: .*\(20 of 20 played\))",
         R"(table: leaving through the pause menu)",
-        R"(table: the game server saw the leave, the table quit and the end of the connection)",
+        R"(table: the game server saw the leave.* and the end of the connection)",
         R"(table: the lobby's scene file LobbyScreen\.ccbi is missing)",
         R"(session complete: .*; 20 hands played and checked, the table left)",
     };
@@ -70,13 +71,17 @@ TEST(HostTableEndToEnd, AStackTheServerMisreportsFailsTheRunWithTheDifference) {
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
     const auto transcript = lines(run.out);
-    EXPECT_LT(find(transcript, R"(check: hand \d+ FAILS: seat \d: stack \d+ in the client's model, \d+ at the simulator)"),
-              transcript.size())
+    EXPECT_LT(
+        find(transcript,
+             R"(check: hand \d+ FAILS: seat \d: stack \d+ in the client's model, \d+ at the simulator)"),
+        transcript.size())
         << run.out;
     const auto errors = lines(run.err);
     ASSERT_EQ(errors.size(), 1u) << run.err;
     EXPECT_TRUE(std::regex_search(
-        errors[0], std::regex(R"(^zelvaro-host: error: hand \d+: seat \d: stack (\d+) in the client's model, \d+ at the simulator$)")))
+        errors[0],
+        std::regex(
+            R"(^zelvaro-host: error: hand \d+: seat \d: stack (\d+) in the client's model, \d+ at the simulator$)")))
         << errors[0];
 }
 

@@ -165,7 +165,9 @@ class GameServerSimulatorTest : public ::testing::Test {
     /// The client faults recorded, after the simulator recorded one that names `fault`.
     std::vector<SimEvent> faultsAfter(const std::string& fault) const {
         (void)sim->waitForEvent(
-            [&](const SimEvent& e) { return e.kind == Kind::ClientFault && e.text.find(fault) != std::string::npos; },
+            [&](const SimEvent& e) {
+                return e.kind == Kind::ClientFault && e.text.find(fault) != std::string::npos;
+            },
             5s);
         return sim->faults();
     }

@@ -44,7 +44,8 @@ HandRanker::Best bestOf(const std::vector<int>& cards) {
 
 }  // namespace
 
-std::string HandCheck::firstDifference(const gamesim::HandRecord& hand, const HandTranscript::Outcome& model) {
+std::string HandCheck::firstDifference(const gamesim::HandRecord& hand,
+                                       const HandTranscript::Outcome& model) {
     if (std::string stacks = stackDifference(hand, model); !stacks.empty()) return stacks;
     if (model.pot != hand.potTotal())
         return "the pot is " + std::to_string(model.pot) + " in the client's model, " +
@@ -53,7 +54,8 @@ std::string HandCheck::firstDifference(const gamesim::HandRecord& hand, const Ha
     return winningDifference(hand, model);
 }
 
-std::string HandCheck::stackDifference(const gamesim::HandRecord& hand, const HandTranscript::Outcome& model) {
+std::string HandCheck::stackDifference(const gamesim::HandRecord& hand,
+                                       const HandTranscript::Outcome& model) {
     for (std::uint32_t seat = 0; seat < Table::kSeatCount; ++seat) {
         const auto [shownSerial, shownStack] = model.stacks[seat];
         const auto [serial, stack] = hand.stacks[seat];
@@ -68,7 +70,8 @@ std::string HandCheck::stackDifference(const gamesim::HandRecord& hand, const Ha
     return {};
 }
 
-HandCheck::Winning HandCheck::expectedWinning(const gamesim::HandRecord& hand, const HandTranscript::Outcome& model) {
+HandCheck::Winning HandCheck::expectedWinning(const gamesim::HandRecord& hand,
+                                              const HandTranscript::Outcome& model) {
     Winning winning;
     if (hand.board.size() < 5 || hand.shown.empty()) return winning;
     // The client's rule: the weakest value among the winners, the best five of the last of them
@@ -88,7 +91,8 @@ HandCheck::Winning HandCheck::expectedWinning(const gamesim::HandRecord& hand, c
     return winning;
 }
 
-std::string HandCheck::winningDifference(const gamesim::HandRecord& hand, const HandTranscript::Outcome& model) {
+std::string HandCheck::winningDifference(const gamesim::HandRecord& hand,
+                                         const HandTranscript::Outcome& model) {
     const Winning expected = expectedWinning(hand, model);
     if (expected.value == 0) return {};
     if (model.winningValue != expected.value)
@@ -114,7 +118,8 @@ HandRanker::Category HandCheck::categoryOf(const std::vector<int>& cards, int& h
     highestRank = 0;
     for (const int card : cards) highestRank = std::max(highestRank, card % 13);
     if (cards.size() < 5)
-        return cards.size() == 2 && cards[0] % 13 == cards[1] % 13 ? HandRanker::OnePair : HandRanker::HighCard;
+        return cards.size() == 2 && cards[0] % 13 == cards[1] % 13 ? HandRanker::OnePair
+                                                                   : HandRanker::HighCard;
     const HandRanker::Best best = bestOf(cards);
     highestRank = 0;
     for (const int card : best.cards) highestRank = std::max(highestRank, card % 13);

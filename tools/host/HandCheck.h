@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "gamesim/GameServerSimulator.h"
 #include "HandTranscript.h"
+#include "gamesim/GameServerSimulator.h"
 #include "gamesim/HandRanker.h"
 
 /// The host's check of one hand: the client's table model after the win against the dealing
@@ -32,5 +32,6 @@ class HandCheck {
 
   private:
     static std::string stackDifference(const gamesim::HandRecord& hand, const HandTranscript::Outcome& model);
-    static std::string winningDifference(const gamesim::HandRecord& hand, const HandTranscript::Outcome& model);
+    static std::string winningDifference(const gamesim::HandRecord& hand,
+                                         const HandTranscript::Outcome& model);
 };

@@ -53,19 +53,21 @@ void HandTranscript::registerAll() {
 }
 
 void HandTranscript::watchOutcomes() {
-    TCPNotificationCenter::sharedNotificationCenter()->observe<packetType::Win>(m_target.get(), [this](auto* p) {
-        Outcome outcome;
-        outcome.handId = p->template get<member::Win::kMember1>();
-        const Table* model = table();
-        for (std::uint32_t seat = 0; seat < Table::kSeatCount; ++seat) {
-            const BasePlayer* player = model->getPlayerAtSeat(seat);
-            outcome.stacks[seat] = {player->getSerial(), player->money};
-        }
-        outcome.pot = model->bettingStructure.pot;
-        outcome.winningValue = model->winningValue;
-        for (const cards::Card card : model->winningCards) outcome.winningCards.push_back(static_cast<int>(card));
-        m_outcomes.push_back(outcome);
-    });
+    TCPNotificationCenter::sharedNotificationCenter()->observe<packetType::Win>(
+        m_target.get(), [this](auto* p) {
+            Outcome outcome;
+            outcome.handId = p->template get<member::Win::kMember1>();
+            const Table* model = table();
+            for (std::uint32_t seat = 0; seat < Table::kSeatCount; ++seat) {
+                const BasePlayer* player = model->getPlayerAtSeat(seat);
+                outcome.stacks[seat] = {player->getSerial(), player->money};
+            }
+            outcome.pot = model->bettingStructure.pot;
+            outcome.winningValue = model->winningValue;
+            for (const cards::Card card : model->winningCards)
+                outcome.winningCards.push_back(static_cast<int>(card));
+            m_outcomes.push_back(outcome);
+        });
 }
 
 void HandTranscript::unregisterAll() {
@@ -82,7 +84,8 @@ void HandTranscript::observeHand() {
     });
     packets->observe<packetType::InGame>(target, [this](auto* p) {
         Note n{.type = packetType::InGame};
-        for (const auto serial : p->template items<member::InGame::kSerials>()) n.cards.push_back(static_cast<int>(serial));
+        for (const auto serial : p->template items<member::InGame::kSerials>())
+            n.cards.push_back(static_cast<int>(serial));
         note(std::move(n));
     });
     packets->observe<packetType::Dealer>(target, [this](auto* p) {
@@ -105,19 +108,23 @@ void HandTranscript::observeHand() {
         note({.type = packetType::Position, .serial = p->template get<member::Position::kSerial>()});
     });
     packets->observe<packetType::TimeoutNotice>(target, [this](auto* p) {
-        note({.type = packetType::TimeoutNotice, .serial = p->template get<member::TimeoutNotice::kSerial>()});
+        note(
+            {.type = packetType::TimeoutNotice, .serial = p->template get<member::TimeoutNotice::kSerial>()});
     });
 }
 
 void HandTranscript::observeActions() {
     auto* packets = TCPNotificationCenter::sharedNotificationCenter();
     engine::Ref* target = m_target.get();
-    packets->observe<packetType::Fold>(
-        target, [this](auto* p) { note({.type = packetType::Fold, .serial = p->template get<member::Fold::kSerial>()}); });
-    packets->observe<packetType::Check>(
-        target, [this](auto* p) { note({.type = packetType::Check, .serial = p->template get<member::Check::kSerial>()}); });
-    packets->observe<packetType::Call>(
-        target, [this](auto* p) { note({.type = packetType::Call, .serial = p->template get<member::Call::kSerial>()}); });
+    packets->observe<packetType::Fold>(target, [this](auto* p) {
+        note({.type = packetType::Fold, .serial = p->template get<member::Fold::kSerial>()});
+    });
+    packets->observe<packetType::Check>(target, [this](auto* p) {
+        note({.type = packetType::Check, .serial = p->template get<member::Check::kSerial>()});
+    });
+    packets->observe<packetType::Call>(target, [this](auto* p) {
+        note({.type = packetType::Call, .serial = p->template get<member::Call::kSerial>()});
+    });
     packets->observe<packetType::Raise>(target, [this](auto* p) {
         note({.type = packetType::Raise,
               .serial = p->template get<member::Raise::kSerial>(),
@@ -128,8 +135,8 @@ void HandTranscript::observeActions() {
         const std::uint32_t serial = p->template get<member::PlayerChips::kSerial>();
         if (m_notes.empty()) return;
         Note& last = m_notes.back();
-        const bool action = last.type == packetType::Call || last.type == packetType::Raise ||
-                            last.type == packetType::Blind;
+        const bool action =
+            last.type == packetType::Call || last.type == packetType::Raise || last.type == packetType::Blind;
         if (action && last.serial == serial && !last.hasBet) {
             last.hasBet = true;
             last.bet = p->template get<member::PlayerChips::kBet>();
@@ -148,9 +155,9 @@ void HandTranscript::write(const Note& n) {
         case packetType::Start:
             m_handId = static_cast<std::uint32_t>(n.amount);
             m_stage.clear();
-            m_transcript.line("hand " + std::to_string(m_handId) + ": table " + std::to_string(table()->tableId) +
-                              ", stakes " + std::to_string(stakes.smallBlind) + "/" +
-                              std::to_string(stakes.bigBlind));
+            m_transcript.line("hand " + std::to_string(m_handId) + ": table " +
+                              std::to_string(table()->tableId) + ", stakes " +
+                              std::to_string(stakes.smallBlind) + "/" + std::to_string(stakes.bigBlind));
             return;
         case packetType::InGame: {
             std::string names;

@@ -121,9 +121,11 @@ int HostRunner::run() {
     const int pings = m_gameServerSteps->pingsAnswered();
     std::string hands;
     if (m_tablePhase)
-        hands = "; " + std::to_string(m_tablePhase->handsPlayed()) + " hands played and checked, the table left";
+        hands =
+            "; " + std::to_string(m_tablePhase->handsPlayed()) + " hands played and checked, the table left";
     m_transcript.finalLine("session complete: login, chat, game-server authentication and " +
-                           std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered") + hands);
+                           std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered") +
+                           hands);
     return hostExit::Ok;
 }
 
@@ -294,9 +296,9 @@ void HostRunner::buildScript() {
     m_gameServerSteps->add(m_servers != nullptr, m_options.seconds);
     addLifeCycleSteps();
     if (!m_servers) return;  // the hands are checked against the embedded game server's records
-    m_tablePhase = std::make_unique<TablePhase>(
-        m_script, m_transcript, *m_screen.get(), m_servers->gameServer(),
-        TablePhase::Settings{m_options.table, m_options.hands, m_options.seed});
+    m_tablePhase =
+        std::make_unique<TablePhase>(m_script, m_transcript, *m_screen.get(), m_servers->gameServer(),
+                                     TablePhase::Settings{m_options.table, m_options.hands, m_options.seed});
     m_tablePhase->add();
 }
 
@@ -336,8 +338,8 @@ void HostRunner::reportServerEvents() {
                 break;
             case Kind::ClientFault:
             case Kind::DealerFault:
-                m_transcript.line(std::string("host: the game server recorded a fault (") + gamesim::kindName(e.kind) +
-                                  "): " + e.text);
+                m_transcript.line(std::string("host: the game server recorded a fault (") +
+                                  gamesim::kindName(e.kind) + "): " + e.text);
                 break;
             case Kind::ProtocolError:
             case Kind::TimedOut:

@@ -39,8 +39,8 @@ enum code {
 /// Runs the library headless through one whole client session, as the Android app would run it:
 /// the engine's director and frame loop, the Java stand-in as the Android side, the app's own
 /// start-up, then the web-API login, the chat with a second player at a table, the
-/// game-server authentication and pings, and (with the embedded servers) hands at a table. Each step is one line of the transcript; every wait has a
-/// time-out. Main thread.
+/// game-server authentication and pings, and (with the embedded servers) hands at a table. Each step is one
+/// line of the transcript; every wait has a time-out. Main thread.
 class HostRunner {
   public:
     HostRunner(HostOptions options, Transcript& transcript);

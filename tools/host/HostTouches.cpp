@@ -18,7 +18,8 @@ void HostTouches::drag(const engine::Point& from, const engine::Point& to, int s
     m_phases.push_back({Kind::Began, from});
     for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
-        m_phases.push_back({Kind::Moved, engine::Point(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t)});
+        m_phases.push_back(
+            {Kind::Moved, engine::Point(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t)});
     }
     m_phases.push_back({Kind::Ended, to});
 }

@@ -46,8 +46,8 @@ constexpr int kSeatRetryFrames = 180;
 constexpr int kLeaveFrames = 30;
 const char* const kLobbyScreen = "LobbyScreen.ccbi";
 
-const char* const kButtonMembers[playerButtonType::kCount] = {"sprite_fold", "sprite_check_fold", "sprite_check",
-                                                              "sprite_call", "sprite_raise"};
+const char* const kButtonMembers[playerButtonType::kCount] = {"sprite_fold", "sprite_check_fold",
+                                                              "sprite_check", "sprite_call", "sprite_raise"};
 
 Table* table() {
     return Table::sharedTable();
@@ -92,7 +92,8 @@ TablePhase::TablePhase(SessionScript& script, Transcript& transcript, HostScreen
       m_hands(transcript) {}
 
 void TablePhase::add() {
-    m_script.add({"the table screen and the join", [this] { enterTable(); }, [this] { return tableShown(); }, 30s});
+    m_script.add(
+        {"the table screen and the join", [this] { enterTable(); }, [this] { return tableShown(); }, 30s});
     m_script.add({"a seat bought in", nullptr, [this] { return seatAndBuyIn(); }, 60s});
     const auto perHand = std::chrono::milliseconds(60s);
     m_script.add({std::to_string(m_settings.hands) + " hands played", nullptr, [this] { return playHands(); },
@@ -101,7 +102,8 @@ void TablePhase::add() {
 }
 
 TableScreen* TablePhase::tableScreen() {
-    return dynamic_cast<TableScreen*>(Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
+    return dynamic_cast<TableScreen*>(
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
 }
 
 // --- entering and sitting -----------------------------------------------------------------------------
@@ -113,7 +115,8 @@ void TablePhase::enterTable() {
     std::snprintf(seed, sizeof seed, "%llu", static_cast<unsigned long long>(m_settings.seed));
     // The way the screen base enters a table, without the lobby in front.
     if (m_settings.table == 0) {
-        m_transcript.line(std::string("table: entering a table the player can afford, at random; seed ") + seed);
+        m_transcript.line(std::string("table: entering a table the player can afford, at random; seed ") +
+                          seed);
         if (!TableScreenTransitionRandomAffordable::createRandomAffordable(kTransitionSeconds, &m_screen))
             m_script.fail("the table screen could not be read");
         return;
@@ -128,7 +131,8 @@ Status TablePhase::tableShown() {
     if (!m_script.failure().empty()) return Status::Failed;
     tick();
     TableScreen* screen = tableScreen();
-    if (screen == nullptr || !screen->isRunning() || localState() != playerState::Hover) return Status::Waiting;
+    if (screen == nullptr || !screen->isRunning() || localState() != playerState::Hover)
+        return Status::Waiting;
     m_joined = true;
     m_replayedHand = m_hands.handId();
     m_hands.watchOutcomes();
@@ -137,9 +141,9 @@ Status TablePhase::tableShown() {
     for (std::uint32_t seat = 0; seat < Table::kSeatCount; ++seat)
         if (table()->getPlayerAtSeat(seat)->getSerial() != 0) ++seated;
     m_transcript.line("table: joined table " + std::to_string(table()->tableId) + " (" +
-                      std::to_string(stakes.smallBlind) + "/" + std::to_string(stakes.bigBlind) + ", buy-in " +
-                      std::to_string(stakes.minBuyIn) + " to " + std::to_string(stakes.maxBuyIn) + "); " +
-                      std::to_string(seated) + " seated");
+                      std::to_string(stakes.smallBlind) + "/" + std::to_string(stakes.bigBlind) +
+                      ", buy-in " + std::to_string(stakes.minBuyIn) + " to " +
+                      std::to_string(stakes.maxBuyIn) + "); " + std::to_string(seated) + " seated");
     return Status::Done;
 }
 
@@ -166,10 +170,12 @@ Status TablePhase::seatAndBuyIn() {
         PlayerVisualWrapper* visual = screen->getPlayerAtSeat(key);
         const BasePlayer* record = visual ? visual->getBasePlayer() : nullptr;
         if (record == nullptr || record->getSerial() != 0) continue;
-        const std::string member = std::string("player_profile_") + TableSeatPosition::sceneName(key) + "_sprite_avatar";
+        const std::string member =
+            std::string("player_profile_") + TableSeatPosition::sceneName(key) + "_sprite_avatar";
         if (!tapMember(member)) continue;
         m_seatTapped = true;
-        m_transcript.line("table: tapped the empty seat " + std::to_string(record->seatIndex) + " (" + member + ")");
+        m_transcript.line("table: tapped the empty seat " + std::to_string(record->seatIndex) + " (" +
+                          member + ")");
         return Status::Waiting;
     }
     return Status::Waiting;
@@ -186,7 +192,8 @@ void TablePhase::tick() {
 }
 
 void TablePhase::dismissMessageBoxes() {
-    auto* screen = dynamic_cast<engine::Node*>(Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
+    auto* screen = dynamic_cast<engine::Node*>(
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen());
     if (screen == nullptr || m_touches.busy()) return;
     // Boxes that closed are forgotten: a later one may come at the same address.
     std::set<const void*> open;
@@ -198,8 +205,8 @@ void TablePhase::dismissMessageBoxes() {
         if (box == nullptr || !box->isRunning() || m_dismissed.count(box) != 0) continue;
         m_dismissed.insert(box);
         const engine::LabelTTF* header = box->getHeaderLabel();
-        m_transcript.line("message box: " + hostText::escaped(header ? header->getString() : std::string()) + ": " +
-                          hostText::escaped(box->getText()) + " (dismissed)");
+        m_transcript.line("message box: " + hostText::escaped(header ? header->getString() : std::string()) +
+                          ": " + hostText::escaped(box->getText()) + " (dismissed)");
         m_touches.tap(HostTouches::centreOf(box));
         return;
     }
@@ -215,8 +222,8 @@ void TablePhase::confirmAddChips() {
     if (button == nullptr) return;
     m_confirmedPopup = popup;
     const BasePlayer* user = localPlayer();
-    m_transcript.line(std::string("table: the add-chips popup is up") + (user && user->boughtIn ? " (a rebuy)" : "") +
-                      "; tapped ccb_button_addChips");
+    m_transcript.line(std::string("table: the add-chips popup is up") +
+                      (user && user->boughtIn ? " (a rebuy)" : "") + "; tapped ccb_button_addChips");
     m_touches.tap(HostTouches::centreOf(button));
 }
 
@@ -294,10 +301,12 @@ void TablePhase::actOnTurn() {
             }
             [[fallthrough]];
         case Move::CheckOrCall:
-            kind = buttonUsable(playerButtonType::CheckCall) ? playerButtonType::CheckCall : playerButtonType::CallAlways;
+            kind = buttonUsable(playerButtonType::CheckCall) ? playerButtonType::CheckCall
+                                                             : playerButtonType::CallAlways;
             break;
         case Move::Call:
-            kind = buttonUsable(playerButtonType::CallAlways) ? playerButtonType::CallAlways : playerButtonType::CheckCall;
+            kind = buttonUsable(playerButtonType::CallAlways) ? playerButtonType::CallAlways
+                                                              : playerButtonType::CheckCall;
             break;
     }
     if (!tapButton(kind)) return;
@@ -336,9 +345,11 @@ void TablePhase::continueRaise() {
         }
         case RaiseStep::Dragging: {
             char value[32];
-            std::snprintf(value, sizeof value, "%.2f", static_cast<double>(slider ? slider->getValue() : 0.f));
-            m_transcript.line(std::string("table: the player drags the raise slider to ") + value + " (raise " +
-                              std::to_string(screen->getCurrentBetForSlider()) + ") and taps sprite_raise");
+            std::snprintf(value, sizeof value, "%.2f",
+                          static_cast<double>(slider ? slider->getValue() : 0.f));
+            m_transcript.line(std::string("table: the player drags the raise slider to ") + value +
+                              " (raise " + std::to_string(screen->getCurrentBetForSlider()) +
+                              ") and taps sprite_raise");
             (void)tapMember(kButtonMembers[playerButtonType::Raise]);
             m_raise = RaiseStep::Confirming;
             return;
@@ -353,7 +364,8 @@ void TablePhase::continueRaise() {
 void TablePhase::setToggleNowAndThen() {
     const BasePlayer* user = localPlayer();
     const std::uint32_t hand = m_hands.handId();
-    if (user == nullptr || !m_hands.userDealtIn() || hand == 0 || m_touches.busy() || m_toggleAsked == hand) return;
+    if (user == nullptr || !m_hands.userDealtIn() || hand == 0 || m_touches.busy() || m_toggleAsked == hand)
+        return;
     const BasePlayer* acting = nullptr;
     for (std::uint32_t seat = 0; seat < Table::kSeatCount; ++seat)
         if (table()->getPlayerAtSeat(seat)->onTurn) acting = table()->getPlayerAtSeat(seat);
@@ -361,7 +373,8 @@ void TablePhase::setToggleNowAndThen() {
     m_toggleAsked = hand;
     if (!m_policy.setToggle()) return;
     TableScreen* screen = tableScreen();
-    for (int kind : {playerButtonType::CheckFold, playerButtonType::CheckCall, playerButtonType::CallAlways}) {
+    for (int kind :
+         {playerButtonType::CheckFold, playerButtonType::CheckCall, playerButtonType::CallAlways}) {
         const TableButton* button = screen->getTableButton(kind);
         if (button == nullptr || !button->getIsActive() ||
             button->getGetState() != playerButtonVisualState::AutoAction || !tapMember(kButtonMembers[kind]))
@@ -389,11 +402,16 @@ void TablePhase::checkInfoLine() {
     if (!m_hands.stageChanged() || !m_hands.userDealtIn()) return;
     const std::string& stage = m_hands.stage();
     std::size_t size = 0;
-    if (stage == "pre-flop") size = 0;
-    else if (stage == "flop") size = 3;
-    else if (stage == "turn") size = 4;
-    else if (stage == "river") size = 5;
-    else return;
+    if (stage == "pre-flop")
+        size = 0;
+    else if (stage == "flop")
+        size = 3;
+    else if (stage == "turn")
+        size = 4;
+    else if (stage == "river")
+        size = 5;
+    else
+        return;
     const BasePlayer* user = localPlayer();
     if (user == nullptr || !cards::isCard(user->cardLeft) || !cards::isCard(user->cardRight)) return;
     std::vector<int> cards{user->cardLeft, user->cardRight};
@@ -402,7 +420,8 @@ void TablePhase::checkInfoLine() {
     int highest = 0;
     const auto category = HandCheck::categoryOf(cards, highest);
     TableScreen* screen = tableScreen();
-    const std::string shown = screen && screen->getInfoLabel() ? screen->getInfoLabel()->getString() : std::string();
+    const std::string shown =
+        screen && screen->getInfoLabel() ? screen->getInfoLabel()->getString() : std::string();
     m_transcript.line("  info line \"" + hostText::escaped(shown) + "\"; the simulator reads " +
                       gamesim::HandRanker::categoryName(category));
 }
@@ -430,9 +449,11 @@ void TablePhase::reportHand(const gamesim::HandRecord& hand, const HandTranscrip
         pots += std::string(pots.empty() ? "" : ", ") + (share.pot == 0 ? "main pot " : "side pot ") +
                 std::to_string(share.amount) + " to " + nameOf(share.serial);
     std::string winners;
-    for (const BasePlayer* winner : table()->winners) winners += (winners.empty() ? "" : ", ") + nameOf(winner->getSerial());
+    for (const BasePlayer* winner : table()->winners)
+        winners += (winners.empty() ? "" : ", ") + nameOf(winner->getSerial());
     const std::string category = HandCheck::categoryOfValue(outcome.winningValue);
-    m_transcript.line("  winners: " + winners + (category.empty() ? " (no showdown)" : " with " + category) + "; " + pots);
+    m_transcript.line("  winners: " + winners + (category.empty() ? " (no showdown)" : " with " + category) +
+                      "; " + pots);
     std::string chips;
     for (const auto& [serial, money] : outcome.stacks)
         if (serial != 0) chips += (chips.empty() ? "" : ", ") + nameOf(serial) + " " + std::to_string(money);
@@ -446,13 +467,14 @@ void TablePhase::reportHand(const gamesim::HandRecord& hand, const HandTranscrip
     if (m_hands.userDealtIn()) ++m_handsPlayed;
     if (!difference.empty()) {
         m_transcript.line("check: hand " + std::to_string(hand.handId) + " FAILS: " + difference);
-        if (m_firstDifference.empty()) m_firstDifference = "hand " + std::to_string(hand.handId) + ": " + difference;
+        if (m_firstDifference.empty())
+            m_firstDifference = "hand " + std::to_string(hand.handId) + ": " + difference;
         return;
     }
     m_transcript.line("check: hand " + std::to_string(hand.handId) + " passes: stacks, pot " +
                       std::to_string(hand.potTotal()) + ", ledger" +
-                      (category.empty() ? "" : ", winning hand") + " (" + std::to_string(m_handsPlayed) + " of " +
-                      std::to_string(m_settings.hands) + " played)");
+                      (category.empty() ? "" : ", winning hand") + " (" + std::to_string(m_handsPlayed) +
+                      " of " + std::to_string(m_settings.hands) + " played)");
 }
 
 // --- leaving ------------------------------------------------------------------------------------------

@@ -646,7 +646,8 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
 
     void written(std::size_t n) {
         m_bytesWritten += n;
-        if (m_tableId != 0 && !m_joinAnswerQueued && m_bytesWritten >= m_joinAnswerEnd) m_joinCompleted = true;
+        if (m_tableId != 0 && !m_joinAnswerQueued && m_bytesWritten >= m_joinAnswerEnd)
+            m_joinCompleted = true;
     }
 
     GameServerSimulator& m_owner;
@@ -831,8 +832,12 @@ void GameServerSimulator::noteHand(const SimTable& table, const DealerEvent& e) 
         case Kind::Winners: {
             for (int seat : e.seats) hand.winners.push_back(dealer.seat(seat).serial);
             // The dealer stands where the hand ended: the next deal waits for another step.
+            // A seat held for a player who has not bought in yet shows that player with no chips.
             for (int i = 0; i < 9; ++i)
-                if (dealer.seat(i).occupied()) hand.stacks[static_cast<std::size_t>(i)] = {dealer.seat(i).serial, dealer.seat(i).stack};
+                if (dealer.seat(i).occupied())
+                    hand.stacks[static_cast<std::size_t>(i)] = {dealer.seat(i).serial, dealer.seat(i).stack};
+                else if (dealer.reservedBy(i) != 0)
+                    hand.stacks[static_cast<std::size_t>(i)] = {dealer.reservedBy(i), 0};
             hand.board = dealer.board();
             hand.ledgerBalanced = dealer.ledgerActual() == dealer.ledgerExpected();
             std::lock_guard lock(m_mutex);

@@ -366,7 +366,8 @@ void TableDealer::awardPots(bool showdown) {
             values[i] = 0;
             continue;
         }
-        const std::array<int, 7> seven{s.cards[0], s.cards[1], m_board[0], m_board[1], m_board[2], m_board[3], m_board[4]};
+        const std::array<int, 7> seven{s.cards[0], s.cards[1], m_board[0], m_board[1],
+                                       m_board[2], m_board[3], m_board[4]};
         values[i] = HandRanker::bestOfSeven(seven).value;
     }
     std::vector<std::uint32_t> levels;
@@ -410,16 +411,23 @@ void TableDealer::awardPots(bool showdown) {
         std::vector<int> winners;
         for (int step = 1; step <= 9; ++step) {
             const int i = (m_dealer + step) % 9;
-            if (std::find(eligible.begin(), eligible.end(), i) != eligible.end() && values[i] == bestValue) winners.push_back(i);
+            if (std::find(eligible.begin(), eligible.end(), i) != eligible.end() && values[i] == bestValue)
+                winners.push_back(i);
         }
         const auto count = static_cast<std::uint32_t>(winners.size());
         for (std::size_t w = 0; w < winners.size(); ++w) {
             const std::uint32_t share = amount / count + (w < amount % count ? 1 : 0);
             Seat& s = at(winners[w]);
             s.stack += share;
-            emit({.kind = DealerEvent::Kind::PotShare, .seat = winners[w], .serial = s.serial, .amount = share,
-                  .stack = s.stack, .pot = potIndex, .value = showdown ? bestValue : 0});
-            if (std::find(winnersAll.begin(), winnersAll.end(), winners[w]) == winnersAll.end()) winnersAll.push_back(winners[w]);
+            emit({.kind = DealerEvent::Kind::PotShare,
+                  .seat = winners[w],
+                  .serial = s.serial,
+                  .amount = share,
+                  .stack = s.stack,
+                  .pot = potIndex,
+                  .value = showdown ? bestValue : 0});
+            if (std::find(winnersAll.begin(), winnersAll.end(), winners[w]) == winnersAll.end())
+                winnersAll.push_back(winners[w]);
         }
         ++potIndex;
     }

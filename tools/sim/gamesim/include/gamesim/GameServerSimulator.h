@@ -73,7 +73,8 @@ struct HandRecord {
     };
     std::uint32_t table = 0;
     std::uint32_t handId = 0;
-    /// Serial and stack of every occupied seat after the win, by seat (serial 0: empty).
+    /// Serial and stack of every occupied seat after the win, by seat (serial 0: empty; a seat held
+    /// for a player not bought in yet has that player with no chips).
     std::array<std::pair<std::uint32_t, std::uint32_t>, 9> stacks{};
     /// The pot shares in the order they were told, main pot first.
     std::vector<Share> shares;
