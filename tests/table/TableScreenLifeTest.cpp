@@ -66,7 +66,8 @@ TEST_F(TableScreenLoadingTest, TheFiveButtonsStandWhereTheirSpritesStoodWithTheC
     }
     EXPECT_EQ(button(5), nullptr);
     // The scene's sprites are gone; each button took its sprite's member name.
-    const char* members[] = {"sprite_fold", "sprite_check_fold", "sprite_check", "sprite_call", "sprite_raise"};
+    const char* members[] = {"sprite_fold", "sprite_check_fold", "sprite_check", "sprite_call",
+                             "sprite_raise"};
     for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(member(members[kind]), button(kind)) << members[kind];
 }
 

@@ -166,17 +166,17 @@ void HandTranscript::write(const Note& n) {
                 names += (names.empty() ? "" : ", ") + nameOf(static_cast<std::uint32_t>(serial));
                 if (isUser(static_cast<std::uint32_t>(serial))) m_userDealtIn = true;
             }
-            m_transcript.line("  dealt in: " + names + (m_userDealtIn ? "" : " (not the player)"));
+            m_transcript.line("- dealt in: " + names + (m_userDealtIn ? "" : " (not the player)"));
             return;
         }
         case packetType::Dealer: {
             const BasePlayer* dealer = table()->getPlayerAtSeat(static_cast<std::uint32_t>(n.amount));
-            m_transcript.line("  dealer: " + (dealer ? nameOf(dealer->getSerial()) : "?") + " (seat " +
+            m_transcript.line("- dealer: " + (dealer ? nameOf(dealer->getSerial()) : "?") + " (seat " +
                               std::to_string(n.amount) + ")");
             return;
         }
         case packetType::Blind:
-            m_transcript.line("  " + nameOf(n.serial) + " posts a blind of " + std::to_string(n.amount));
+            m_transcript.line("- " + nameOf(n.serial) + " posts a blind of " + std::to_string(n.amount));
             return;
         case packetType::PlayerCards:
             return writeCards(n);
@@ -187,7 +187,7 @@ void HandTranscript::write(const Note& n) {
             return;
         case packetType::TimeoutNotice:
             if (isUser(n.serial)) ++m_userTimeOuts;
-            m_transcript.line("  " + nameOf(n.serial) + " let the turn run out and sits out");
+            m_transcript.line("- " + nameOf(n.serial) + " let the turn run out and sits out");
             return;
         default:
             return writeAction(n);
@@ -213,7 +213,7 @@ void HandTranscript::writeAction(const Note& n) {
             return;
     }
     if (n.hasBet) what += ", bet " + std::to_string(n.bet);
-    m_transcript.line("  " + nameOf(n.serial) + " " + what);
+    m_transcript.line("- " + nameOf(n.serial) + " " + what);
 }
 
 void HandTranscript::writeStage(const Note& n) {
@@ -222,7 +222,7 @@ void HandTranscript::writeStage(const Note& n) {
     const std::vector<cards::Card>& board = table()->board;
     std::vector<int> shown;
     for (std::size_t i = 0; i < boardSizeAt(n.text) && i < board.size(); ++i) shown.push_back(board[i]);
-    std::string line = "  " + hostText::escaped(n.text);
+    std::string line = "- " + hostText::escaped(n.text);
     if (!shown.empty()) line += ": board " + hostText::cards(shown);
     m_transcript.line(line + "; pot label " + potLabel());
 }
@@ -232,10 +232,10 @@ void HandTranscript::writeCards(const Note& n) {
     for (const int card : n.cards) known = known && card >= 0 && card <= 51;
     if (!known) return;
     if (isUser(n.serial) && m_stage.empty()) {
-        m_transcript.line("  the player's cards: " + hostText::cards(n.cards));
+        m_transcript.line("- the player's cards: " + hostText::cards(n.cards));
         return;
     }
-    m_transcript.line("  " + nameOf(n.serial) + " shows " + hostText::cards(n.cards));
+    m_transcript.line("- " + nameOf(n.serial) + " shows " + hostText::cards(n.cards));
 }
 
 std::string HandTranscript::nameOf(std::uint32_t serial) {

@@ -422,7 +422,7 @@ void TablePhase::checkInfoLine() {
     TableScreen* screen = tableScreen();
     const std::string shown =
         screen && screen->getInfoLabel() ? screen->getInfoLabel()->getString() : std::string();
-    m_transcript.line("  info line \"" + hostText::escaped(shown) + "\"; the simulator reads " +
+    m_transcript.line("- info line \"" + hostText::escaped(shown) + "\"; the simulator reads " +
                       gamesim::HandRanker::categoryName(category));
 }
 
@@ -452,15 +452,15 @@ void TablePhase::reportHand(const gamesim::HandRecord& hand, const HandTranscrip
     for (const BasePlayer* winner : table()->winners)
         winners += (winners.empty() ? "" : ", ") + nameOf(winner->getSerial());
     const std::string category = HandCheck::categoryOfValue(outcome.winningValue);
-    m_transcript.line("  winners: " + winners + (category.empty() ? " (no showdown)" : " with " + category) +
+    m_transcript.line("- winners: " + winners + (category.empty() ? " (no showdown)" : " with " + category) +
                       "; " + pots);
     std::string chips;
     for (const auto& [serial, money] : outcome.stacks)
         if (serial != 0) chips += (chips.empty() ? "" : ", ") + nameOf(serial) + " " + std::to_string(money);
-    m_transcript.line("  chips: " + chips);
+    m_transcript.line("- chips: " + chips);
     if (hand.pots() > 1) {
         ++m_sidePots;
-        m_transcript.line("  side pot: " + std::to_string(hand.pots() - 1) + " beside the main pot");
+        m_transcript.line("- side pot: " + std::to_string(hand.pots() - 1) + " beside the main pot");
     }
     const std::string difference = HandCheck::firstDifference(hand, outcome);
     ++m_handsChecked;
