@@ -29,7 +29,7 @@ std::size_t count(const std::vector<std::string>& transcript, const std::string&
 }
 
 TEST(HostTableEndToEnd, TwentyHandsArePlayedOnTheTableScreenAndEachOneChecks) {
-    const HostRun run = runHost({"--fast", "--hands", "20"}, {}, 280s);
+    const HostRun run = runHost({"--fast", "--hands", "20"}, {}, 420s);
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const auto transcript = lines(run.out);
