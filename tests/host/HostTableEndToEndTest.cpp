@@ -46,7 +46,7 @@ TEST(HostTableEndToEnd, TwentyHandsArePlayedOnTheTableScreenAndEachOneChecks) {
         R"(check: hand \d+ passes: .*\(20 of 20 played\))",
         R"(table: leaving through the pause menu)",
         R"(table: the game server saw the leave.* and the end of the connection)",
-        R"(table: the lobby's scene file LobbyScreen\.ccbi is missing)",
+        R"(table: (the lobby's scene file LobbyScreen\.ccbi is missing|back in the lobby))",
         R"(session complete: .*; 20 hands played and checked, the table left)",
     };
     std::size_t at = 0;

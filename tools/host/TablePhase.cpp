@@ -511,15 +511,19 @@ Status TablePhase::leaving() {
     }
     // The table quit may come after the leave or not at all: the link closes with what it still queued.
     if (!(left && closed) || ++m_leaveFrames < kLeaveFrames) return Status::Waiting;
+    auto& files = engine::FileUtils::getInstance();
+    const bool lobbyMissing = !files.isFileExist(files.fullPathForFilename(kLobbyScreen));
+    // The pause menu asks for the lobby; once it exists, the run ends when it is the current screen.
+    auto* current = Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen();
+    if (!lobbyMissing && (current == nullptr || tableScreen() != nullptr)) return Status::Waiting;
     m_transcript.line(std::string("table: the game server saw the leave") +
                       (quit ? ", the table quit" : " (the table quit did not reach it)") +
                       " and the end of the connection");
-    auto& files = engine::FileUtils::getInstance();
-    if (!files.isFileExist(files.fullPathForFilename(kLobbyScreen)))
+    if (lobbyMissing)
         m_transcript.line(std::string("table: the lobby's scene file ") + kLobbyScreen +
                           " is missing (logged by the screen); the run ends here");
     else
-        m_transcript.line(std::string("table: ") + kLobbyScreen + " was asked for");
+        m_transcript.line("table: back in the lobby (" + std::string(current->getScreenName()) + ")");
     m_hands.unregisterAll();
     return Status::Done;
 }
