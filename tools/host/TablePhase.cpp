@@ -40,8 +40,6 @@ using Kind = gamesim::SimEvent::Kind;
 constexpr float kTransitionSeconds = 1.f;
 constexpr int kSliderDragSteps = 6;
 constexpr int kRaiseOpenFrames = 60;
-/// Frames after a seat tap before another seat is tried.
-constexpr int kSeatRetryFrames = 180;
 /// Frames the pause menu and the lobby's scene change are given after the leave was seen.
 constexpr int kLeaveFrames = 30;
 const char* const kLobbyScreen = "LobbyScreen.ccbi";
@@ -160,12 +158,13 @@ Status TablePhase::seatAndBuyIn() {
                           std::to_string(user ? user->money : 0) + " chips");
         return Status::Done;
     }
-    // A seat taken meanwhile, or a tap a popup kept from the table, is tried again.
-    if (m_seatTapped && (++m_seatFrames < kSeatRetryFrames || tableScreen()->getAddChipsPopup() != nullptr))
-        return Status::Waiting;
+    // Another seat is tried only when a bot took the tapped one meanwhile.
+    if (m_seatTapped) {
+        const std::uint32_t holder = table()->getPlayerAtSeat(m_tappedSeat)->getSerial();
+        if (holder == 0 || holder == userId() || m_touches.busy()) return Status::Waiting;
+    }
     if (m_touches.busy()) return Status::Waiting;
     m_seatTapped = false;
-    m_seatFrames = 0;
     for (std::uint8_t key = 0; key < TableSeatPosition::kCount; ++key) {
         PlayerVisualWrapper* visual = screen->getPlayerAtSeat(key);
         const BasePlayer* record = visual ? visual->getBasePlayer() : nullptr;
@@ -174,6 +173,7 @@ Status TablePhase::seatAndBuyIn() {
             std::string("player_profile_") + TableSeatPosition::sceneName(key) + "_sprite_avatar";
         if (!tapMember(member)) continue;
         m_seatTapped = true;
+        m_tappedSeat = record->seatIndex;
         m_transcript.line("table: tapped the empty seat " + std::to_string(record->seatIndex) + " (" +
                           member + ")");
         return Status::Waiting;

@@ -85,7 +85,7 @@ class TablePhase {
     bool m_joined = false;
     std::uint32_t m_replayedHand = 0;
     bool m_seatTapped = false;
-    int m_seatFrames = 0;
+    std::uint32_t m_tappedSeat = 0;
     int m_handsPlayed = 0;
     int m_handsChecked = 0;
     int m_sidePots = 0;
