@@ -6,9 +6,12 @@
 #include "account/ChangePasswordPopup.h"
 #include "account/CreateAccount.h"
 #include "account/ForgotLoginPopup.h"
+#include "account/HandRankingsScreen.h"
 #include "account/LobbyScreen.h"
 #include "account/LoginScreen.h"
 #include "account/PlayAsGuestPopup.h"
+#include "account/PlayerCellReward.h"
+#include "account/RewardsScreen.h"
 #include "account/SettingsCellCheckbox.h"
 #include "account/SettingsCellLogout.h"
 #include "account/SettingsCellOpenScreen.h"
@@ -16,6 +19,7 @@
 #include "account/SettingsScreen.h"
 #include "account/StartScreenPrompt.h"
 #include "account/TourneyInfoPopup.h"
+#include "account/TutorialScreen.h"
 #include "account/WelcomeBonusPopup.h"
 #include "controls/CellSectionHeader.h"
 #include "controls/CollapseableCellBody.h"
@@ -103,9 +107,12 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
                       "BuyChipsAndGoldScreen.ccbi");
     addNodeRegistrant("FriendsAndGiftsScreen", FriendsAndGiftsScreenLoader::loader(),
                       "FriendsAndGiftsScreen.ccbi");
+    addNodeRegistrant("TutorialScreen", TutorialScreenLoader::loader(), "TutorialScreen.ccbi");
+    addNodeRegistrant("RewardsScreen", RewardsScreenLoader::loader(), "RewardsScreen.ccbi");
     addNodeRegistrant("AvatarShopScreen", AvatarShopScreenLoader::loader(), "AvatarShopScreen.ccbi");
     addNodeRegistrant("TableScreen", TableScreenLoader::loader(), "Table.ccbi");
     addNodeRegistrant("SettingsScreen", SettingsScreenLoader::loader(), "SettingsScreen.ccbi");
+    addNodeRegistrant("HandRankingsScreen", HandRankingsScreenLoader::loader(), "HandRankingsScreen.ccbi");
     addNodeRegistrant("PlayerProfileShort", PlayerProfileShortLoader::loader(), "PlayerProfileShort.ccbi");
     addNodeRegistrant("BuyChipsButtonLayout", BuyChipsButtonLayoutLoader::loader(),
                       "BuyChipsButtonLayout.ccbi");
@@ -137,6 +144,7 @@ NodeLoaderRegistrant::NodeLoaderRegistrant() {
     addNodeRegistrant("PlayerCellInviteMessage", PlayerCellInviteMessageLoader::loader(),
                       "TableViewCellPlayerInviteMessage.ccbi");
     addNodeRegistrant("PlayerCellGift", PlayerCellGiftLoader::loader(), "TableViewCellPlayerGift.ccbi");
+    addNodeRegistrant("PlayerCellReward", PlayerCellRewardLoader::loader(), "TableViewCellPlayerReward.ccbi");
     addNodeRegistrant("AvatarShopCellCategoryItem", AvatarShopCellCategoryItemLoader::loader(),
                       "TableViewCellAvatarShopCategoryItem.ccbi");
     addNodeRegistrant("AvatarShopCellCategoryItemDetail", AvatarShopCellCategoryItemDetailLoader::loader(),

@@ -123,13 +123,14 @@ TEST_F(NodeLoaderRegistrantTest, SelfTestReadsEveryFileLogsAThrowingLoaderAndGoe
     const std::string throwing = dir + "Throwing.ccbi";
     std::ofstream(throwing) << R"({"format": "zelvaro-scene", "version": 1,
                                    "root": {"class": "Node", "customClass": "ThrowingLayout"}})";
-    // The friends screen and the invite popup ask the web API (a closed loopback port) as they are
-    // read: their answers are awaited below, so no transfer outlives the test.
+    // The friends screen, the invite popup and the rewards screen ask the web API (a closed loopback
+    // port) as they are read: their answers are awaited below, so no transfer outlives the test.
     auto replies = engine::RefPtr<ReplyCounter>::adopt(new ReplyCounter());
     int heard = 0;
     auto* rest = RestNotificationCenter::sharedNotificationCenter();
     rest->observe<getType::Friends>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
     rest->observe<getType::PendingFriends>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
+    rest->observe<getType::Rewards>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
     NodeLoaderRegistrant table;
     table.addNodeRegistrant("ThrowingLayout", engine::makeAutoreleased<ThrowingLoader>(), throwing.c_str());
     table.addNodeRegistrant("Fixture", FixtureScreenLoader::loader(), "PlainScreen.ccbi");
@@ -150,7 +151,7 @@ TEST_F(NodeLoaderRegistrantTest, SelfTestReadsEveryFileLogsAThrowingLoaderAndGoe
     EXPECT_EQ(configuration->getPopupsVisibleCount(), popupsBefore);
     // Every screen read queued its requests; the worker serves one a cycle, slowly on a busy machine.
     EXPECT_TRUE(zelvaro::test::runFramesUntil(
-        [&heard] { return heard >= 3 && engine::HttpClient::getInstance()->getPendingCount() == 0; },
+        [&heard] { return heard >= 4 && engine::HttpClient::getInstance()->getPendingCount() == 0; },
         std::chrono::seconds(60)));
     rest->removeAllObservers(replies.get());
 }

@@ -1,4 +1,5 @@
 #include "TableTestSupport.h"
+#include "account/HandRankingsScreen.h"
 #include "engine/ControlButton.h"
 #include "table/TablePauseMenu.h"
 
@@ -87,13 +88,24 @@ TEST_F(PauseMenuTest, TheBackKeyRemovesItAtOnce) {
     EXPECT_FALSE(isOpen());
 }
 
-TEST_F(PauseMenuTest, TheHandRankingsWithoutTheirFileOnlyCloseTheMenu) {
+TEST_F(PauseMenuTest, TheHandRankingsOpenOverTheTableAndTheMenuCloses) {
     TablePauseMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
     const std::size_t children = table->getChildren().size();
     tap(button(menu, "ccb_button_handRanking"));
     runFor(0.5f);
     EXPECT_FALSE(isOpen());
+    EXPECT_EQ(table->getChildren().size(), children);
+    auto* rankings = dynamic_cast<HandRankingsScreen*>(
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->getPopup(popupType::HandRankings));
+    ASSERT_NE(rankings, nullptr);
+    EXPECT_EQ(rankings->getParent(), table);
+    EXPECT_EQ(rankings->getZOrder(), HandRankingsScreen::kZOrder);
+    // The back key closes the rankings through the table.
+    pressBack();
+    runFor(0.3f);
+    EXPECT_EQ(Zelvaro::GameConfiguration::sharedGameConfiguration()->getPopup(popupType::HandRankings),
+              nullptr);
     EXPECT_EQ(table->getChildren().size(), children - 1);
 }
 

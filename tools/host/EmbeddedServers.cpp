@@ -273,6 +273,14 @@ std::string EmbeddedServers::fixtureJson() const {
                             {"host", gamesim::GameServerSimulator::host()},
                             {"port", m_gameServer->port()}};
     };
+    const auto reward = [](int id, const char* name, const char* badge, int chips, int xp, bool done,
+                           const char* desc) {
+        return json::object{
+            {"id", id},    {"name", name},   {"image", std::string("/images/rewards/") + badge + ".png"},
+            {"xp", xp},    {"chips", chips}, {"diamonds", 0},
+            {"type", 1},   {"desc", desc},   {"onetime", true},
+            {"done", done}};
+    };
     const std::string player = std::to_string(m_player.userId);
     const std::string other = std::to_string(m_friend.userId);
     json::object fixture{
@@ -309,6 +317,13 @@ std::string EmbeddedServers::fixtureJson() const {
                                              {"invitee_user_id", 0},
                                              {"status", "sent"},
                                              {"modified", 1700000000}}}}}}}},
+        // The rewards screen lists these; their badges are pictures of the package.
+        {"rewards",
+         {{player,
+           json::array{reward(1, "First win", "first_win", 100, 10, true, "Win your first hand"),
+                       reward(2, "Ten hands", "ten_hands", 200, 15, true, "Play ten hands"),
+                       reward(3, "Big pot", "big_pot", 500, 20, false, "Win a pot of 10,000 chips"),
+                       reward(4, "First friend", "first_friend", 150, 10, false, "Add your first friend")}}}},
         {"pokerServers",
          {{"cashgame_server", json::array{server(1)}}, {"tourney_server", json::array{server(2)}}}},
         {"jabber", {{player, chatLogin(m_player)}, {other, chatLogin(m_friend)}}}};
