@@ -86,8 +86,8 @@ TEST_F(AllSceneFilesTest, EveryPackagedSceneFileReadsThroughItsLoadersWithoutBin
         EXPECT_FALSE(files.empty()) << "the package holds no scene file";
     }
 
-    // The friends screen and the invite popup ask the web API (a closed loopback port) as they are
-    // read: their answers are awaited, so no transfer outlives the test.
+    // The friends screen, the invite popup and the rewards screen ask the web API (a closed loopback
+    // port) as they are read: their answers are awaited, so no transfer outlives the test.
     AppStartup::startFrameLoop();
     AppStartup::startMainThreadQueue();
     zelvaro::test::ensureRunningScene();
@@ -96,12 +96,13 @@ TEST_F(AllSceneFilesTest, EveryPackagedSceneFileReadsThroughItsLoadersWithoutBin
     auto* rest = RestNotificationCenter::sharedNotificationCenter();
     rest->observe<getType::Friends>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
     rest->observe<getType::PendingFriends>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
+    rest->observe<getType::Rewards>(replies.get(), [&heard](RestStatusObject*) { ++heard; });
 
     for (const auto& file : files) expectReadsCleanly(engine::FileUtils::kPackageRoot + file, file);
     RecordProperty("scene_files", static_cast<int>(files.size()));
 
     EXPECT_TRUE(zelvaro::test::runFramesUntil(
-        [&heard] { return heard >= 3 && engine::HttpClient::getInstance()->getPendingCount() == 0; },
+        [&heard] { return heard >= 4 && engine::HttpClient::getInstance()->getPendingCount() == 0; },
         std::chrono::seconds(10)));
     rest->removeAllObservers(replies.get());
 }

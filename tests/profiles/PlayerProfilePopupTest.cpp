@@ -249,6 +249,9 @@ TEST_F(PlayerProfilePopupTest, TheBackKeyCloses) {
 
 TEST_F(PlayerProfilePopupTest, AMissingSceneFilePushesNothingAndFreesTheShortcut) {
     dropShortcutStandIns();
+    // The package holds the rewards screen: a file of that name that cannot be read stands before it.
+    const std::string unreadable = fixtures + "unreadable/";
+    engine::FileUtils::getInstance().addSearchPath(unreadable, true);
     PlayerProfilePopup* popup = openAndSettle();
     ASSERT_NE(popup, nullptr);
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
@@ -256,6 +259,9 @@ TEST_F(PlayerProfilePopupTest, AMissingSceneFilePushesNothingAndFreesTheShortcut
     runFor(0.5f);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), running);
     EXPECT_FALSE(popup->isShortcutPending());
+    auto paths = engine::FileUtils::getInstance().getSearchPaths();
+    std::erase(paths, unreadable);
+    engine::FileUtils::getInstance().setSearchPaths(paths);
 }
 
 TEST_F(PlayerProfilePopupTest, BackFromTheShopWithASavedAvatarLoadsThePictureAgainAndTellsTheDelegate) {

@@ -1,13 +1,16 @@
 // The rewards screen: the headline, the rows, the badge names, the retried rewards reply and its end.
+#include <algorithm>
 #include <vector>
 
 #include "RewardsTestSupport.h"
 #include "account/DynamicTableDataSourcePlayerReward.h"
 #include "account/PlayerCellReward.h"
 #include "account/RewardsScreen.h"
+#include "controls/QelTableView.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
 #include "engine/TableViewCell.h"
+#include "rest/RestDelivery.h"
 #include "rest/RestImage.h"
 #include "rest/RestNotificationCenter.h"
 #include "utils/GameUtils.h"
@@ -187,17 +190,32 @@ TEST_F(RewardsScreenTest, AFailedReplyIsAskedForAgainASecondLaterUntilTheRowsCom
     EXPECT_EQ(countTo("user/rewards"), 3u);
 }
 
-TEST_F(RewardsScreenTest, AnotherObjectsFailedRewardsReplyStartsNoRequest) {
+TEST_F(RewardsScreenTest, RepliesToOtherObjectsRequestsChangeNothingWhileTheScreenWaits) {
+    api.simulator().failRoute("user/rewards", Failure{FailureKind::ErrorCode, 503, "", -1});
     RewardsScreen* screen = open();
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(rowsShown(screen, 10));
-    api.simulator().failRoute("user/rewards", Failure{FailureKind::ErrorCode, 503, "", -1});
-    (void)RestCommunication::sharedRestCommunication()->getRewards();
     ASSERT_TRUE(heardFailures(1));
-    runFor(1.5f);
-    drainClient();
-    EXPECT_EQ(countTo("user/rewards"), 2u);
-    EXPECT_EQ(screen->getDataSource()->getCellCount(), 10u);
+    RestStructDefinition::Reward done;
+    done.name = "Elsewhere";
+    done.done = true;
+    for (bool success : {true, false}) {
+        SCOPED_TRACE(success ? "a success" : "a failure");
+        RestDelivery delivery;
+        auto result = engine::RefPtr<RestStatusObject>::adopt(RestStatusObject::create());
+        result->success = success;
+        result->requestSerial = 0xfffffff0u;
+        delivery.result = result.get();
+        delivery.number = getType::Rewards;
+        if (success) delivery.rewards = std::vector<RestStructDefinition::Reward>{done, done};
+        RestNotificationCenter::sharedNotificationCenter()->internalPostNotificationGetPacket(delivery);
+        frames(3);
+        EXPECT_EQ(screen->getDataSource()->getCellCount(), 0u);
+        EXPECT_EQ(screen->getHeadline()->getString(), headline(0, 0));
+    }
+    // The screen's own retry still comes and is taken.
+    api.simulator().clearFailures();
+    ASSERT_TRUE(rowsShown(screen, 10));
+    EXPECT_EQ(screen->getHeadline()->getString(), headline(3, 10));
 }
 
 TEST_F(RewardsScreenTest, LeavingEndsTheRetries) {
@@ -208,7 +226,9 @@ TEST_F(RewardsScreenTest, LeavingEndsTheRetries) {
         api.simulator().failRoute("user/rewards", Failure{FailureKind::ErrorCode, 500, "", -1});
         RewardsScreen* screen = open();
         ASSERT_NE(screen, nullptr);
-        if (!beforeTheReply) ASSERT_TRUE(heardFailures(1));
+        if (!beforeTheReply) {
+            ASSERT_TRUE(heardFailures(1));
+        }
         pressBack();
         ASSERT_TRUE(backOnBase());
         ASSERT_TRUE(heardFailures(1));

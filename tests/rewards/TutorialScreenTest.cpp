@@ -13,9 +13,6 @@ class TutorialScreenTest : public RewardsTest {
     static engine::Sprite* sprite(TutorialScreen* screen, const char* member) {
         return dynamic_cast<engine::Sprite*>(findMember(screen, member));
     }
-    static bool endsWith(const std::string& text, const std::string& end) {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-    }
 };
 
 TEST_F(TutorialScreenTest, ArrowsPageWithinTheFourPicturesAndDimTheEnds) {
@@ -47,9 +44,11 @@ TEST_F(TutorialScreenTest, ArrowsPageWithinTheFourPicturesAndDimTheEnds) {
         EXPECT_EQ(previous->getOpacity(), move.previousOpacity);
         EXPECT_EQ(next->getOpacity(), move.nextOpacity);
         const std::string name = "tut_0" + std::to_string(move.page) + ".png";
-        EXPECT_TRUE(endsWith(page->getTextureName(), name)) << page->getTextureName();
+        EXPECT_EQ(page->getTextureName(), name);
         EXPECT_EQ(page->getTexture(), screen->getCurrentTexture());
-        if (from == move.page) EXPECT_EQ(screen->getCurrentTexture(), before);
+        if (from == move.page) {
+            EXPECT_EQ(screen->getCurrentTexture(), before);
+        }
     }
     // The arrows claim nothing: the back button under the same dispatcher still works.
     tap(findMember(screen, "ccb_button_back"));
@@ -68,8 +67,8 @@ TEST_F(TutorialScreenTest, TheFirstPictureFollowsTheDeviceLanguage) {
                   std::string(c.language) == "en" ? "tut_03_en.png" : "tut_03.png");
         auto* screen = push<TutorialScreen>("TutorialScreen.ccbi");
         ASSERT_NE(screen, nullptr);
-        const std::string shown = sprite(screen, "ccb_sprite_page")->getTextureName();
-        EXPECT_TRUE(endsWith(shown, std::string("/") + c.picture)) << shown;
+        EXPECT_EQ(sprite(screen, "ccb_sprite_page")->getTextureName(), c.picture);
+        EXPECT_EQ(sprite(screen, "ccb_sprite_page")->getTexture(), screen->getCurrentTexture());
         pressBack();
         ASSERT_TRUE(backOnBase());
     }
