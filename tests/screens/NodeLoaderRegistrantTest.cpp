@@ -142,7 +142,7 @@ TEST_F(NodeLoaderRegistrantTest, SelfTestReadsEveryFileLogsAThrowingLoaderAndGoe
     table.testAllNodesLoadability();
     EXPECT_EQ(log.count("NodeLoaderRegistrant::testAllNodesLoadability error: no such layout"), 1u);
     // Every file was read: the popups read were registered (and die with the frame's pool).
-    EXPECT_EQ(configuration->getPopupsVisibleCount(), popupsBefore + 23);
+    EXPECT_EQ(configuration->getPopupsVisibleCount(), popupsBefore + 24);
     EXPECT_FALSE(log.contains("cannot read scene file ''"));
     // The screens it read did not stay current.
     EXPECT_EQ(configuration->getCurrentScreen(), nullptr);
