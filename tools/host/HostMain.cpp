@@ -9,6 +9,8 @@
 #include "Transcript.h"
 
 int main(int argc, char** argv) {
+    // Set before anything reads a file: the engine mounts $ZELVARO_PACKAGE on its first use.
+    ::setenv("ZELVARO_PACKAGE", ZELVARO_BUILT_PACKAGE, /*overwrite=*/0);
     std::string error;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto options = HostOptions::parse(
