@@ -9,6 +9,7 @@
 #include "net/PacketPokerTable.h"
 #include "net/TCPCommunication.h"
 #include "net/TCPConnectionHandler.h"
+#include "net/TCPNotificationCenter.h"
 #include "popups/MessageBoxPopup.h"
 #include "qelkit/Loca.h"
 #include "table/TableBuyInPopup.h"
@@ -125,6 +126,35 @@ TEST_F(LobbyLinkTest, TheCashListTapSwitchesAPendingConnectionAndShowsTheStakePo
     acceptAndGreet();
     ASSERT_TRUE(waitFor([this] { return childOf<TableBuyInPopup>(lobby) != nullptr; }));
     EXPECT_EQ(lobby->getPendingTransition(), nullptr) << "no immediate play";
+    EXPECT_FALSE(lobby->isScreenLocked());
+    auto* popup = childOf<TableBuyInPopup>(lobby);
+    EXPECT_EQ(popup->getKind(), GamePopupType::HoldemCash);
+    EXPECT_EQ(popup->getLabelHeader()->getString(), qelkit::Loca::getLocalizedString("_buyin holdem_"));
+    EXPECT_TRUE(frameOfType(packetType::TableSelect).has_value()) << "the cash popup asks for its list";
+}
+
+TEST_F(LobbyLinkTest, ConnectAndAuthenticationInOneFrameStartOneTransition) {
+    // The link is up before the tap, so the tap's connect notification is posted at once; the
+    // authentication of the same connection is delivered with it.
+    TCPCommunication::sharedTCPCommunication()->connectToCashGameServer();
+    acceptAndGreet();
+    frames(2);
+    auto* touches = engine::TouchDispatcher::getInstance();
+    touches->injectTouchBegan(1, centreOf(target("ccb_sprite_playnow")));
+    frame();
+    ASSERT_EQ(lobby->getConnectMode(), LobbyConnectMode::PlayNow);
+    auto* auth = new PacketOf<packetType::AuthOK>(packetType::AuthOK);
+    TCPNotificationCenter::sharedNotificationCenter()->postNotificationPacket(auth);
+    TCPNotificationCenter::sharedNotificationCenter()->postNotificationIdentifier(
+        TCPNotificationCenter::kConnectNotification);
+    touches->injectTouchEnded(1, centreOf(target("ccb_sprite_playnow")));
+    frames(3);
+    EXPECT_NE(lobby->getPendingTransition(), nullptr);
+    EXPECT_TRUE(frameOfType(packetType::TableSelect).has_value());
+    std::size_t selects = 0;
+    while (auto written = server.expectFrame(300ms, idle, true))
+        if (static_cast<unsigned char>((*written)[0]) == packetType::TableSelect) ++selects;
+    EXPECT_EQ(selects, 0u) << "one transition asks for the list once";
     EXPECT_FALSE(lobby->isScreenLocked());
 }
 
