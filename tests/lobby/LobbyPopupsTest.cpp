@@ -2,6 +2,7 @@
 #include "LobbyTestSupport.h"
 #include "TablePackets.h"
 #include "account/TourneyInfoPopup.h"
+#include "account/TutorialScreen.h"
 #include "account/WelcomeBonusPopup.h"
 #include "engine/ControlButton.h"
 #include "engine/LabelTTF.h"
@@ -82,6 +83,19 @@ TEST_F(WelcomeBonusPopupTest, ThePlayButtonOverALobbyTargetOnlyClosesThePopup) {
     ASSERT_TRUE(framesUntil([this] { return childOf<WelcomeBonusPopup>(lobby) == nullptr; }, 30));
     EXPECT_FALSE(lobby->isScreenLocked());
     EXPECT_EQ(lobby->getConnectMode(), LobbyConnectMode::None);
+}
+
+TEST_F(WelcomeBonusPopupTest, TheTutorialButtonPushesTheTutorialOverTheLobby) {
+    WelcomeBonusPopup* popup = showWelcome();
+    ASSERT_NE(popup, nullptr);
+    tap(findMember(popup, "ccb_button_tutorial"));
+    ASSERT_TRUE(framesUntil([] { return dynamic_cast<TutorialScreen*>(current()) != nullptr; }, 60));
+    ASSERT_TRUE(framesUntil([] { return dynamic_cast<TutorialScreen*>(runningRoot()) != nullptr; }, 60));
+    EXPECT_EQ(dynamic_cast<TutorialScreen*>(current())->getCurrentPage(), 1u) << "the first picture";
+    EXPECT_FALSE(lobby->isScreenLocked());
+    EXPECT_EQ(lobby->getConnectMode(), LobbyConnectMode::None) << "nothing in the lobby behind it";
+    engine::Director::getInstance()->popScene();
+    ASSERT_TRUE(framesUntil([this] { return runningRoot() == lobby; }, 60));
 }
 
 class TourneyInfoPopupTest : public LobbyTest {
