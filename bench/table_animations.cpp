@@ -5,65 +5,29 @@
 // (ZELVARO_PACKAGE), as the tests do.
 #include <benchmark/benchmark.h>
 
-#include "app/AppStartup.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/Core.h"
-#include "engine/Log.h"
-#include "engine/Thread.h"
+#include "TableStage.h"
 #include "frame/GameConfiguration.h"
 #include "frame/SessionValues.h"
-#include "game/BasePlayer.h"
-#include "game/Table.h"
-#include "rest/RestCommunication.h"
-#include "rest/RestImage.h"
-#include "table/PlayerVisualWrapper.h"
-#include "table/TableScreen.h"
 #include "table/TableScreenAnimationManager.h"
-#include "table/TableServices.h"
-#include "utils/GameUtils.h"
 
 #include <functional>
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
+using tablestage::kFrame;
+using tablestage::startEngine;
 
-void startEngine() {
-    engine::setMainThreadToCurrent();
-    engine::setLogToStderr(false);
-    AppStartup::configureEngine();
-    AppStartup::enableLocalizations();
-    AppStartup::registerLoaders();
-    AppStartup::startFrameLoop();
-    AppStartup::startMainThreadQueue();
-    AppStartup::registerFonts();
-}
-
+/// The table with nine players each betting 500 in the hand, seat 8 the dealer, 20 s turns.
 TableScreen* showTable(RestCommunication* rest) {
-    TableServices::setRestCommunication(rest);
-    RestImage::setRequestSender([](engine::HttpRequest*) {});
-    engine::Node* root = Zelvaro::GameUtils::sharedGameUtils()->readNodeFromCCBI("Table.ccbi");
-    auto* screen = dynamic_cast<TableScreen*>(root);
+    TableScreen* screen = tablestage::showTable(rest, [](BasePlayer& player) {
+        player.bet = 500;
+        player.outOfHand = false;
+    });
     if (screen == nullptr) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(screen);
-    auto* director = engine::Director::getInstance();
-    director->replaceScene(scene);
-    director->mainLoop(kFrame);
-    director->mainLoop(kFrame);
     Table* table = Table::sharedTable();
-    for (std::uint32_t seat = 0; seat < Table::kSeatCount; ++seat) {
-        BasePlayer* player = table->getPlayerAtSeat(seat);
-        player->setSerial(100 + seat);
-        player->money = 10000;
-        player->bet = 500;
-        player->outOfHand = false;
-        if (PlayerVisualWrapper* visual = screen->getPlayerAtSeat(static_cast<std::uint8_t>(seat)))
-            visual->setBasePlayer(player, true, false);
-    }
     table->setDealer(table->getPlayerAtSeat(8));
     table->bettingStructure.turnTime = 20;
-    director->mainLoop(kFrame);
+    engine::Director::getInstance()->mainLoop(kFrame);
     return screen;
 }
 

@@ -8,6 +8,7 @@
 #include "AndroidGameCallback.h"
 #include "FrameLoop.h"
 #include "ScreensTestSupport.h"
+#include "WebApiDrain.h"
 #include "WebApiFixture.h"
 #include "engine/HttpClient.h"
 #include "frame/GameConfiguration.h"
@@ -76,17 +77,8 @@ class RewardsTest : public screenstest::ScreensTest {
     static bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
         return zelvaro::test::runFramesUntil(condition, timeout);
     }
-    /// Until the web-API client has nothing queued and no picture is in transfer, and their replies
-    /// have been handed to the main thread.
-    static void drainClient() {
-        auto* client = RestCommunication::sharedRestCommunication();
-        auto* pictures = engine::HttpClient::getInstance();
-        (void)pumpUntil([client, pictures] {
-            return client->getPostQueue().empty() && client->getGetQueue().empty() &&
-                   pictures->getPendingCount() == 0;
-        });
-        frames(3);
-    }
+    /// Until the web-API client and the picture client are idle (tests/support/WebApiDrain.h).
+    static void drainClient() { (void)zelvaro::test::drainWebApiClient(); }
     std::size_t countTo(const std::string& route) {
         std::size_t n = 0;
         for (const auto& request : api.simulator().requests())

@@ -9,6 +9,7 @@
 #include "AndroidGameCallback.h"
 #include "FrameLoop.h"
 #include "ScreensTestSupport.h"
+#include "WebApiDrain.h"
 #include "WebApiFixture.h"
 #include "controls/QelCCControlDynamicTableViewDataSource.h"
 #include "controls/QelTableView.h"
@@ -71,17 +72,8 @@ class SocialTest : public screenstest::ScreensTest {
     static bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
         return zelvaro::test::runFramesUntil(condition, timeout);
     }
-    /// Until the web-API client has nothing queued and no picture is in transfer, and their replies
-    /// have been handed to the main thread (so the simulator never stops under a transfer).
-    static void drainClient() {
-        auto* client = RestCommunication::sharedRestCommunication();
-        auto* pictures = engine::HttpClient::getInstance();
-        (void)pumpUntil([client, pictures] {
-            return client->getPostQueue().empty() && client->getGetQueue().empty() &&
-                   pictures->getPendingCount() == 0;
-        });
-        frames(3);
-    }
+    /// Until the web-API client and the picture client are idle (tests/support/WebApiDrain.h).
+    static void drainClient() { (void)zelvaro::test::drainWebApiClient(); }
 
     /// The recorded requests whose path ends in the route ("user/friends").
     std::vector<webapisim::RecordedRequest> requestsTo(const std::string& route) const {
