@@ -42,6 +42,15 @@ HandRanker::Best bestOf(const std::vector<int>& cards) {
     return best;
 }
 
+/// The client's text keys of the categories, high card first, and of the ranks, deuce first.
+constexpr std::array<const char*, 9> kCategoryKeys{
+    "_high card_", "_one pair_",   "_two pair_",       "_three of a kind_", "_straight_",
+    "_flush_",     "_full house_", "_four of a kind_", "_straight flush_"};
+constexpr std::array<const char*, 13> kRankKeys{"_card two_", "_card three_", "_card four_",  "_card five_",
+                                                "_card six_", "_card seven_", "_card eight_", "_card nine_",
+                                                "_card ten_", "_card jack_",  "_card queen_", "_card king_",
+                                                "_card ace_"};
+
 }  // namespace
 
 std::string HandCheck::firstDifference(const gamesim::HandRecord& hand,
@@ -124,4 +133,22 @@ HandRanker::Category HandCheck::categoryOf(const std::vector<int>& cards, int& h
     highestRank = 0;
     for (const int card : best.cards) highestRank = std::max(highestRank, card % 13);
     return best.reading.category;
+}
+
+std::string HandCheck::expectedInfoLine(HandRanker::Category category, int highestRank,
+                                        const Localizer& localized) {
+    const auto index = static_cast<std::size_t>(category);
+    if (index >= kCategoryKeys.size()) return {};
+    std::string text = localized(kCategoryKeys[index]);
+    if (category == HandRanker::HighCard && highestRank >= 0 &&
+        static_cast<std::size_t>(highestRank) < kRankKeys.size())
+        text += " " + localized(kRankKeys[static_cast<std::size_t>(highestRank)]);
+    return text;
+}
+
+std::string HandCheck::infoLineDifference(const std::string& stage, const std::string& shown,
+                                          const std::string& expected) {
+    if (shown == expected) return {};
+    return "at the " + hostText::escaped(stage) + " the info line is \"" + hostText::escaped(shown) +
+           "\" on the table screen, \"" + hostText::escaped(expected) + "\" by the simulator's evaluator";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ class HandCheck {
     /// The category the simulator gives two to seven cards: before the flop a pair or the higher
     /// card, then the best five of the cards so far.
     static gamesim::HandRanker::Category categoryOf(const std::vector<int>& cards, int& highestRank);
+
+    /// Maps a text key ("_one pair_") to the text the client shows for it.
+    using Localizer = std::function<std::string(const std::string& key)>;
+    /// The info line the client must show for a category: its name, and for a high card the name
+    /// of the highest rank (0 a deuce, 12 an ace) after a space.
+    static std::string expectedInfoLine(gamesim::HandRanker::Category category, int highestRank,
+                                        const Localizer& localized);
+    /// The difference between the info line shown at a stage and the expected one; empty when equal.
+    static std::string infoLineDifference(const std::string& stage, const std::string& shown,
+                                          const std::string& expected);
 
   private:
     static std::string stackDifference(const gamesim::HandRecord& hand, const HandTranscript::Outcome& model);

@@ -1,5 +1,6 @@
 #include "HandTranscript.h"
 
+#include "HandCheck.h"
 #include "HostTexts.h"
 #include "engine/LabelTTF.h"
 #include "frame/SessionValues.h"
@@ -12,6 +13,9 @@
 namespace {
 
 namespace member = packetMember;
+
+/// Frames a stage's info line is given to appear.
+constexpr int kInfoLineFrames = 30;
 
 class ObserverTarget : public engine::Ref {};
 
@@ -236,6 +240,31 @@ void HandTranscript::writeCards(const Note& n) {
         return;
     }
     m_transcript.line("- " + nameOf(n.serial) + " shows " + hostText::cards(n.cards));
+}
+
+void HandTranscript::endInfoLineWait(const std::string& stage) {
+    if (m_infoFramesLeft > 0)
+        m_transcript.line("- info line at the " + hostText::escaped(m_infoStage) + " not shown before the " +
+                          hostText::escaped(stage));
+    m_infoFramesLeft = 0;
+}
+
+void HandTranscript::awaitInfoLine(std::string stage, std::string expected) {
+    endInfoLineWait(stage);
+    m_infoStage = std::move(stage);
+    m_infoExpected = std::move(expected);
+    m_infoFramesLeft = kInfoLineFrames;
+}
+
+std::string HandTranscript::checkInfoLine(const std::string& shown) {
+    if (m_infoFramesLeft == 0) return {};
+    const std::string difference = HandCheck::infoLineDifference(m_infoStage, shown, m_infoExpected);
+    if (!difference.empty() && --m_infoFramesLeft > 0) return {};
+    m_infoFramesLeft = 0;
+    m_transcript.line("- info line at the " + hostText::escaped(m_infoStage) + " \"" +
+                      hostText::escaped(shown) + "\"; the simulator reads \"" +
+                      hostText::escaped(m_infoExpected) + "\"");
+    return difference;
 }
 
 std::string HandTranscript::nameOf(std::uint32_t serial) {

@@ -51,6 +51,16 @@ class HandTranscript {
     const std::string& stage() const { return m_stage; }
     bool stageChanged() { return std::exchange(m_stageChanged, false); }
 
+    /// The info line a stage must show. The screen writes it a few frames after the stage packet,
+    /// so it is compared once it shows the expected text or the frames ran out. A wait the next
+    /// stage cuts short is written down, not failed: no frame showed that stage's line.
+    void awaitInfoLine(std::string stage, std::string expected);
+    /// Ends the wait, if any, as the client reaches the given stage.
+    void endInfoLineWait(const std::string& stage);
+    /// Once per frame with the info line shown: the difference when the wait ran out without the
+    /// expected text, empty otherwise.
+    std::string checkInfoLine(const std::string& shown);
+
   private:
     struct Note {
         int type = 0;
@@ -83,4 +93,7 @@ class HandTranscript {
     int m_userTimeOuts = 0;
     std::string m_stage;
     bool m_stageChanged = false;
+    std::string m_infoStage;
+    std::string m_infoExpected;
+    int m_infoFramesLeft = 0;
 };

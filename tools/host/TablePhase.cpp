@@ -399,8 +399,18 @@ void TablePhase::keepPlaying() {
 }
 
 void TablePhase::checkInfoLine() {
-    if (!m_hands.stageChanged() || !m_hands.userDealtIn()) return;
+    TableScreen* screen = tableScreen();
+    const std::string shown =
+        screen && screen->getInfoLabel() ? screen->getInfoLabel()->getString() : std::string();
+    if (const std::string difference = m_hands.checkInfoLine(shown); !difference.empty()) {
+        m_transcript.line("check: hand " + std::to_string(m_hands.handId()) + " FAILS: " + difference);
+        if (m_firstDifference.empty())
+            m_firstDifference = "hand " + std::to_string(m_hands.handId()) + ": " + difference;
+    }
+    if (!m_hands.stageChanged()) return;
     const std::string& stage = m_hands.stage();
+    m_hands.endInfoLineWait(stage);
+    if (!m_hands.userDealtIn() || screen == nullptr) return;
     std::size_t size = 0;
     if (stage == "pre-flop")
         size = 0;
@@ -413,17 +423,17 @@ void TablePhase::checkInfoLine() {
     else
         return;
     const BasePlayer* user = localPlayer();
-    if (user == nullptr || !cards::isCard(user->cardLeft) || !cards::isCard(user->cardRight)) return;
+    if (user == nullptr || user->outOfHand || user->handStatus == BasePlayer::kFolded ||
+        !cards::isCard(user->cardLeft) || !cards::isCard(user->cardRight))
+        return;
     std::vector<int> cards{user->cardLeft, user->cardRight};
     const std::vector<int> board = boardSoFar(size);
     cards.insert(cards.end(), board.begin(), board.end());
     int highest = 0;
     const auto category = HandCheck::categoryOf(cards, highest);
-    TableScreen* screen = tableScreen();
-    const std::string shown =
-        screen && screen->getInfoLabel() ? screen->getInfoLabel()->getString() : std::string();
-    m_transcript.line("- info line \"" + hostText::escaped(shown) + "\"; the simulator reads " +
-                      gamesim::HandRanker::categoryName(category));
+    m_hands.awaitInfoLine(stage, HandCheck::expectedInfoLine(category, highest, [](const std::string& key) {
+                              return qelkit::Loca::getLocalizedString(key);
+                          }));
 }
 
 void TablePhase::checkEndedHands() {
