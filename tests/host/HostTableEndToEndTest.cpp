@@ -62,6 +62,10 @@ TEST(HostTableEndToEnd, TwentyHandsArePlayedOnTheTableScreenAndEachOneChecks) {
     EXPECT_GT(count(transcript, R"(table: the player drags the raise slider to \d\.\d\d \(raise \d+\))"), 0u)
         << run.out;
     EXPECT_GT(count(transcript, R"(side pot: \d+ beside the main pot)"), 0u) << run.out;
+    // The info line was compared before and after the flop.
+    EXPECT_GT(count(transcript, R"(- info line at the pre-flop ".+"; the simulator reads ")"), 0u) << run.out;
+    EXPECT_GT(count(transcript, R"(- info line at the (flop|turn|river) ".+"; the simulator reads ")"), 0u)
+        << run.out;
     EXPECT_EQ(count(transcript, R"(recorded a fault)"), 0u) << run.out;
     EXPECT_TRUE(run.err.empty()) << run.err;
 }
