@@ -135,6 +135,7 @@ class GiftsWithBotsTest : public ShopTest {
         handler()->resetRetryCounter();
         if (sim) sim->stop();
         if (logic) logic->removeEventHandler();
+        if (persistent) persistent->unregisterObservers();
         frames(2);
         ShopTest::TearDown();
         if (logic) {
@@ -143,7 +144,6 @@ class GiftsWithBotsTest : public ShopTest {
         }
         table()->clear();
         Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(nullptr);
-        if (persistent) persistent->unregisterObservers();
         TCPWriter::sharedTCPWriter()->resetForTesting();
         TableSteps::install(nullptr);
         TableServices::setTableGiftLookup(nullptr);
