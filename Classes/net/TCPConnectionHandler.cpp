@@ -179,18 +179,22 @@ void TCPConnectionHandler::doRestart() {
 }
 
 void TCPConnectionHandler::doDisconnect() {
-    std::lock_guard lock(m_mutex);
-    m_wanted = false;
-    m_connected = false;
-    m_connecting = false;
-    m_greeted = false;
-    ++m_generation;  // whatever is pending belongs to an attempt that is over
-    boost::system::error_code ignored;
+    std::shared_ptr<Socket> socket;
+    {
+        std::lock_guard lock(m_mutex);
+        m_wanted = false;
+        m_connected = false;
+        m_connecting = false;
+        m_greeted = false;
+        ++m_generation;  // whatever is pending belongs to an attempt that is over
+        // The reader stops at a socket that is no longer the current one.
+        socket = std::move(m_socket);
+    }
     m_retryTimer.cancel();
     m_connectTimer.cancel();
     m_greetingTimer.cancel();
     m_resolver.cancel();
-    if (m_socket) m_socket->close(ignored);
+    TCPWriter::sharedTCPWriter()->sendRestThenClose(std::move(socket));
 }
 
 void TCPConnectionHandler::startResolve(unsigned generation) {

@@ -48,7 +48,8 @@ class TCPConnectionHandler {
     /// Drops the socket and starts a new attempt while a connection is wanted and a server is
     /// set; otherwise only clears the wish.
     void restartConnection();
-    /// Clears the wish and closes the socket; no reconnect follows.
+    /// Clears the wish and hands the socket to the writer, which writes what the connection may
+    /// still send and then closes it (bounded); no reconnect follows, and no more is read.
     void publicDisconnect();
     /// Forgets the failed attempts counted so far.
     void resetRetryCounter();

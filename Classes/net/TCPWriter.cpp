@@ -50,7 +50,7 @@ void TCPWriter::addMessageToSend(const char* bytes, unsigned length) {
     if (bytes == nullptr || length == 0) return;
     {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back({std::string(bytes, length), m_greetings});
+        m_queue.push_back({std::string(bytes, length), m_greetings, m_disconnects});
     }
     sendMessages();
 }
@@ -66,15 +66,23 @@ void TCPWriter::sendMessages() {
 
 void TCPWriter::startWriteOnIoThread() {
     std::lock_guard lock(m_mutex);
-    if (m_queue.empty() || m_writing) return;
-    auto socket = TCPConnectionHandler::sharedTCPConnectionHandler()->getSocket();
-    // A socket counts as open while it is still connecting: only the greeting says it is up.
-    if (!socket || !socket->is_open() || !isOn(m_greetedOn, socket)) return;
-    auto next = m_queue.begin();
-    if (!isOn(m_roleSentOn, socket))
-        next = std::find_if(m_queue.begin(), m_queue.end(),
-                            [this](const Message& m) { return isAllowedBeforeRole(m); });
-    if (next == m_queue.end()) return;
+    if (m_writing) return;
+    std::shared_ptr<Socket> socket = m_closing;
+    auto next = m_queue.end();
+    if (socket) {
+        next = nextFor(socket, true);
+        // A new connection waits until the ended one is closed.
+        if (next == m_queue.end()) {
+            shutDownClosing();
+            return;
+        }
+    } else {
+        socket = TCPConnectionHandler::sharedTCPConnectionHandler()->getSocket();
+        // A socket counts as open while it is still connecting: only the greeting says it is up.
+        if (!socket || !socket->is_open() || !isOn(m_greetedOn, socket)) return;
+        next = nextFor(socket, false);
+        if (next == m_queue.end()) return;
+    }
     m_inFlight = std::move(next->bytes);
     m_queue.erase(next);
     noteWriting(socket);
@@ -84,6 +92,84 @@ void TCPWriter::startWriteOnIoThread() {
                       [this, socket, target](const boost::system::error_code& error, std::size_t) {
                           write_handler(error, target);
                       });
+}
+
+std::deque<TCPWriter::Message>::iterator TCPWriter::nextFor(const std::shared_ptr<Socket>& socket,
+                                                            bool closing) {
+    const bool roleSent = isOn(m_roleSentOn, socket);
+    return std::find_if(m_queue.begin(), m_queue.end(), [&](const Message& m) {
+        if (closing && m.disconnects == m_disconnects) return false;
+        return roleSent || isAllowedBeforeRole(m);
+    });
+}
+
+void TCPWriter::sendRestThenClose(std::shared_ptr<Socket> socket) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closing) finishClosing();
+        ++m_disconnects;
+        if (socket && socket->is_open() && isOn(m_greetedOn, socket)) {
+            m_closing = socket;
+            m_closeTimer = std::make_shared<asio::steady_timer>(socket->get_executor(), kCloseBound);
+            m_closeTimer->async_wait([this, socket](const boost::system::error_code& error) {
+                if (error) return;
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (m_closing != socket) return;
+                    finishClosing();
+                }
+                startWriteOnIoThread();
+            });
+        } else {
+            boost::system::error_code ignored;
+            if (socket) socket->close(ignored);
+            dropEndedSession();
+        }
+    }
+    startWriteOnIoThread();
+}
+
+void TCPWriter::shutDownClosing() {
+    if (m_closingShutDown) return;
+    m_closingShutDown = true;
+    boost::system::error_code ignored;
+    m_closing->shutdown(Socket::shutdown_send, ignored);
+    readUntilClosed(m_closing);
+}
+
+void TCPWriter::readUntilClosed(std::shared_ptr<Socket> socket) {
+    socket->async_read_some(asio::buffer(m_discard),
+                            [this, socket](const boost::system::error_code& error, std::size_t) {
+                                {
+                                    std::lock_guard lock(m_mutex);
+                                    if (m_closing != socket) return;
+                                    if (!error) {
+                                        readUntilClosed(socket);
+                                        return;
+                                    }
+                                    finishClosing();
+                                }
+                                startWriteOnIoThread();
+                            });
+}
+
+void TCPWriter::finishClosing() {
+    boost::system::error_code ignored;
+    m_closing->close(ignored);
+    m_closing.reset();
+    if (m_closeTimer) m_closeTimer->cancel();
+    m_closeTimer.reset();
+    m_closingShutDown = false;
+    dropEndedSession();
+}
+
+void TCPWriter::dropEndedSession() {
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [this](const Message& m) { return m.disconnects != m_disconnects; }),
+                  m_queue.end());
+    m_kept.reset();
+    m_keptWrittenOn.reset();
+    m_sessionKept.reset();
 }
 
 void TCPWriter::noteWriting(const std::shared_ptr<Socket>& socket) {
@@ -105,11 +191,15 @@ void TCPWriter::write_handler(const boost::system::error_code& error, const void
         std::lock_guard lock(m_mutex);
         m_writing = false;
         m_inFlight.clear();
+        if (m_closing && m_closing.get() == socketWrittenTo) {
+            if (error) finishClosing();
+        } else if (error &&
+                   TCPConnectionHandler::sharedTCPConnectionHandler()->getSocket().get() == socketWrittenTo) {
+            // A failed write loses its message; the reader notices the broken connection. When the
+            // failure belongs to a socket already replaced, the queue may move on the new one.
+            return;
+        }
     }
-    // A failed write loses its message; the reader notices the broken connection. When the
-    // failure belongs to a socket already replaced, the queue may move on the new one.
-    if (error && TCPConnectionHandler::sharedTCPConnectionHandler()->getSocket().get() == socketWrittenTo)
-        return;
     startWriteOnIoThread();
 }
 
@@ -132,7 +222,7 @@ void TCPWriter::resendLastMessage() {
             if (!message || message->size() < wire::kFrameHeaderSize || typeOf(*message) == packetType::Auth)
                 return;
             m_resentOn = socket;
-            m_queue.push_front({std::move(*message), m_greetings});
+            m_queue.push_front({std::move(*message), m_greetings, m_disconnects});
         }
         startWriteOnIoThread();
     };
@@ -153,7 +243,7 @@ void TCPWriter::sendVersionInfo() {
                                      [](const Message& m) { return isGreetingAnswer(m.bytes); }),
                       m_queue.end());
         ++m_greetings;
-        m_queue.push_front({std::string(kGreeting, kGreetingSize), m_greetings});
+        m_queue.push_front({std::string(kGreeting, kGreetingSize), m_greetings, m_disconnects});
         m_greetedOn = socket;
     }
     sendMessages();
@@ -184,4 +274,12 @@ void TCPWriter::resetForTesting() {
     m_keptWrittenOn.reset();
     m_sessionKept.reset();
     m_resentOn.reset();
+    // A connection still closing from an earlier test ends now.
+    asio::post(TCPConnectionHandler::sharedTCPConnectionHandler()->getIoContext(), [this] {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_closing) finishClosing();
+        }
+        startWriteOnIoThread();
+    });
 }

@@ -519,16 +519,14 @@ Status TablePhase::leaving() {
         quit = quit || (e.kind == Kind::TableQuit && e.serial == userId());
         closed = closed || (e.kind == Kind::Closed && e.serial == userId());
     }
-    // The table quit may come after the leave or not at all: the link closes with what it still queued.
-    if (!(left && closed) || ++m_leaveFrames < kLeaveFrames) return Status::Waiting;
+    // The link writes what it queued before it closes: the table quit is there too.
+    if (!(left && quit && closed) || ++m_leaveFrames < kLeaveFrames) return Status::Waiting;
     auto& files = engine::FileUtils::getInstance();
     const bool lobbyMissing = !files.isFileExist(files.fullPathForFilename(kLobbyScreen));
     // The pause menu asks for the lobby; once it exists, the run ends when it is the current screen.
     auto* current = Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen();
     if (!lobbyMissing && (current == nullptr || tableScreen() != nullptr)) return Status::Waiting;
-    m_transcript.line(std::string("table: the game server saw the leave") +
-                      (quit ? ", the table quit" : " (the table quit did not reach it)") +
-                      " and the end of the connection");
+    m_transcript.line("table: the game server saw the leave, the table quit and the end of the connection");
     if (lobbyMissing)
         m_transcript.line(std::string("table: the lobby's scene file ") + kLobbyScreen +
                           " is missing (logged by the screen); the run ends here");
