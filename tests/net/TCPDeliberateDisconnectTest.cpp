@@ -115,6 +115,7 @@ TEST_F(TCPDeliberateDisconnectTest, AServerThatStopsReadingDoesNotHoldTheNextCon
     ASSERT_NE(deaf.port(), 0);
     handler()->connnectTo(Fixture::host(), deaf.port(), 11, TCPConnectionHandler::CashGame);
     ASSERT_TRUE(deaf.acceptAndGreet());
+    ASSERT_TRUE(waitUntil([&] { return recorder->count(TCPNotificationCenter::kConnectNotification) == 1; }));
     auto* writer = TCPWriter::sharedTCPWriter();
     communication->sendSetRole("PLAY");
     // Far more than the socket buffers take: the writer is still writing at the disconnect.
