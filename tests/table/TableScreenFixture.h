@@ -156,6 +156,7 @@ class TableScreenTest : public zelvaro::test::ScreenTest {
     }
 
     static Table* table() { return Table::sharedTable(); }
+    /// What waits to be written; a test that watches the wire links to a server (TableWire).
     static std::vector<unsigned> sent() { return TCPWriter::sharedTCPWriter()->getQueuedTypes(); }
     engine::Node* member(const std::string& name) const { return findMember(screen, name); }
     TableButton* button(int kind) const { return screen->getTableButton(kind); }

@@ -1,4 +1,5 @@
 #include "TableScreenFixture.h"
+#include "TableWire.h"
 
 #include "TablePackets.h"
 #include "engine/LabelTTF.h"
@@ -77,16 +78,25 @@ TEST_F(TableHandTest, AHandPlayedThroughTheLinkShowsOnTheScreenAndTakesTheUsersA
     EXPECT_EQ(sent(), std::vector<unsigned>{packetType::Fold});
 }
 
-class TableEntryTest : public TableScreenTest {};
+class TableEntryTest : public TableScreenTest {
+  protected:
+    void TearDown() override {
+        wire.unlink();
+        TableScreenTest::TearDown();
+    }
+    TableWire wire;
+};
 
 TEST_F(TableEntryTest, GoingToAnotherTableLeavesACashTableAndShutsTheScreenDown) {
     for (bool tourney : {false, true}) {
         TearDown();
         SetUp();
+        ASSERT_NO_FATAL_FAILURE(wire.link());
         table()->tourneySettings.isTourney = tourney;
         screen->gotoTable(1234);
         const std::vector<unsigned> cash{packetType::PlayerLeave, packetType::TableQuit};
-        EXPECT_EQ(sent(), tourney ? std::vector<unsigned>{} : cash) << tourney;
+        EXPECT_EQ(wire.written(), tourney ? std::vector<unsigned>{} : cash) << tourney;
+        EXPECT_TRUE(wire.ends()) << tourney << ": the link ends with the visit";
         EXPECT_EQ(logic->getReferencedTableScreen(), nullptr) << "shut down";
         EXPECT_FALSE(table()->tourneySettings.isTourney) << "the table was left";
         EXPECT_EQ(SessionValues::sharedSessionValues()->currentTableId, 1234u);

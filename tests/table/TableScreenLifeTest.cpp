@@ -1,4 +1,5 @@
 #include "TableScreenFixture.h"
+#include "TableWire.h"
 
 #include <algorithm>
 
@@ -105,7 +106,14 @@ TEST_F(TableScreenLoadingTest, LabelsAndButtonsStartAsTheTableOpens) {
     EXPECT_FALSE(seat(3)->getSpriteCardLeft()->isVisible());
 }
 
-class TableScreenLifeTest : public TableScreenTest {};
+class TableScreenLifeTest : public TableScreenTest {
+  protected:
+    void TearDown() override {
+        wire.unlink();
+        TableScreenTest::TearDown();
+    }
+    TableWire wire;
+};
 
 TEST_F(TableScreenLifeTest, EnteringTheStageWiresTheScreenIn) {
     auto* touches = engine::TouchDispatcher::getInstance();
@@ -155,6 +163,7 @@ struct BackgroundCase {
     const char* name;
     bool tourney;
     double seconds;
+    /// Written before the link ends; none: the link stays.
     std::vector<unsigned> packets;
     const char* notice;
 };
@@ -166,22 +175,28 @@ TEST_F(TableScreenLifeTest, ComingBackAfterMoreThanFiftySecondsEndsTheVisit) {
         {"tourney, 51 s", true, 51.0, {}, "timeoutPopup"},
     };
     for (const BackgroundCase& c : cases) {
+        SCOPED_TRACE(c.name);
         TCPWriter::sharedTCPWriter()->resetForTesting();
+        if (!wire.linked() || wire.ended()) {
+            ASSERT_NO_FATAL_FAILURE(wire.link());
+        }
         SessionValues::sharedSessionValues()->lobbyNotice.clear();
         table()->tourneySettings.isTourney = c.tourney;
         screen->appEnterBackground();
         now += c.seconds;
         screen->appEnterForeground();
         // The screen's own packets come first; the table model's listeners may add theirs.
-        const std::vector<unsigned> all = sent();
+        const std::vector<unsigned> all = wire.written();
         EXPECT_EQ(std::vector<unsigned>(all.begin(), all.begin() + std::min(all.size(), c.packets.size())),
-                  c.packets)
-            << c.name;
+                  c.packets);
         if (c.packets.empty()) {
-            EXPECT_TRUE(all.empty()) << c.name;
+            EXPECT_TRUE(all.empty());
+            EXPECT_FALSE(wire.ended());
+        } else {
+            EXPECT_TRUE(wire.ends()) << "the visit ends with the link";
         }
-        EXPECT_EQ(SessionValues::sharedSessionValues()->lobbyNotice, c.notice) << c.name;
-        EXPECT_EQ(table()->tourneySettings.isTourney, c.tourney) << c.name << ": a tourney table is not left";
+        EXPECT_EQ(SessionValues::sharedSessionValues()->lobbyNotice, c.notice);
+        EXPECT_EQ(table()->tourneySettings.isTourney, c.tourney) << "a tourney table is not left";
     }
 }
 
