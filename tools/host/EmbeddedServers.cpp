@@ -256,6 +256,25 @@ void EmbeddedServers::addBots(json::object& fixture) const {
     }
 }
 
+void EmbeddedServers::addFriendRecords(json::object& fixture) const {
+    // The friends screen names its rows from these records: the second friend, the player who
+    // asked the demo player and the one the demo player asked.
+    const struct {
+        int offset;
+        const char* name;
+        int chips;
+        bool online;
+    } others[] = {{1, "Carla", 900, false}, {2, "Dora", 4200, true}, {3, "Emil", 7600, false}};
+    json::object& users = fixture["users"].as_object();
+    for (const auto& other : others) {
+        Account account;
+        account.userId = m_friend.userId + other.offset;
+        account.name = other.name;
+        users[std::to_string(account.userId)] =
+            userRecord(account, other.chips, other.online, "DE", 2, "Rookie");
+    }
+}
+
 std::string EmbeddedServers::fixtureJson() const {
     const auto account = [](const Account& a, const char* welcome) {
         return json::object{{"email", a.email},      {"password", a.password},     {"user_id", a.userId},
@@ -327,6 +346,7 @@ std::string EmbeddedServers::fixtureJson() const {
         {"pokerServers",
          {{"cashgame_server", json::array{server(1)}}, {"tourney_server", json::array{server(2)}}}},
         {"jabber", {{player, chatLogin(m_player)}, {other, chatLogin(m_friend)}}}};
+    addFriendRecords(fixture);
     addShopRecords(fixture, player);
     addStoreProducts(fixture);
     addBots(fixture);

@@ -83,6 +83,7 @@ class EmbeddedServers {
     std::string fixtureJson() const;
     /// The bots that may sit at the tables, as users with statistics.
     void addBots(boost::json::object& fixture) const;
+    void addFriendRecords(boost::json::object& fixture) const;
     bool checkAuthKey(std::uint32_t serial, const std::string& key) const;
 
     Account m_player;

@@ -300,6 +300,10 @@ void HostRunner::buildScript() {
         std::make_unique<TablePhase>(m_script, m_transcript, *m_screen.get(), m_servers->gameServer(),
                                      TablePhase::Settings{m_options.table, m_options.hands, m_options.seed});
     m_tablePhase->add();
+    m_friendsSteps = std::make_unique<FriendsSteps>(m_script, m_transcript);
+    m_friendsSteps->add();
+    m_settingsSteps = std::make_unique<SettingsSteps>(m_script, m_transcript);
+    m_settingsSteps->add();
 }
 
 std::string HostRunner::tableFailure() const {

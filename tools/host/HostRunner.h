@@ -6,6 +6,7 @@
 
 #include "AndroidStandIn.h"
 #include "ChatSteps.h"
+#include "FriendsSteps.h"
 #include "GameServerSteps.h"
 #include "HostObservers.h"
 #include "HostOptions.h"
@@ -14,6 +15,7 @@
 #include "LoginSteps.h"
 #include "Screenshots.h"
 #include "SessionScript.h"
+#include "SettingsSteps.h"
 #include "TablePhase.h"
 #include "Transcript.h"
 #include "app/GameApplication.h"
@@ -92,6 +94,8 @@ class HostRunner {
     std::unique_ptr<ChatSteps> m_chatSteps;
     std::unique_ptr<GameServerSteps> m_gameServerSteps;
     std::unique_ptr<TablePhase> m_tablePhase;
+    std::unique_ptr<FriendsSteps> m_friendsSteps;
+    std::unique_ptr<SettingsSteps> m_settingsSteps;
     std::unique_ptr<Screenshots> m_screenshots;
 
     std::size_t m_serverEventsSeen = 0;
