@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "HostTexts.h"
-#include "account/LobbyScreen.h"
 #include "controls/QelCCControlDynamicTableViewDataSource.h"
 #include "controls/QelTableView.h"
 #include "engine/ControlButton.h"
 #include "engine/EditBox.h"
 #include "engine/LabelTTF.h"
 #include "engine/TableViewCell.h"
-#include "frame/GameConfiguration.h"
 #include "popups/MessageBoxPopup.h"
 #include "qelkit/TTFLabelAuto.h"
 #include "social/DynamicTableDataSourcePlayerGift.h"
@@ -92,11 +90,7 @@ void FriendsSteps::add() {
 void FriendsSteps::addStep(const std::string& name, const std::string& waitingFor,
                            std::function<Status()> poll, std::chrono::milliseconds timeout) {
     m_names.push_back(name);
-    m_script.add({waitingFor,
-                  [this] {
-                      m_stage = 0;
-                      m_frames = 0;
-                  },
+    m_script.add({waitingFor, [this] { m_stage = 0; },
                   [this, poll = std::move(poll)] {
                       m_finger.update();
                       if (m_finger.busy()) return Status::Waiting;

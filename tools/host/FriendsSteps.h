@@ -52,7 +52,6 @@ class FriendsSteps {
     ScreenFinger m_finger;
     std::vector<std::string> m_names;
     int m_stage = 0;
-    int m_frames = 0;
     std::string m_requester;
     int m_requesterId = 0;
     std::string m_box;

@@ -105,7 +105,7 @@ bool ScreenFinger::bringIntoSight(engine::ScrollView* list, engine::Node* node) 
     const engine::Point at = HostTouches::centreOf(node);
     if (view.containsPoint(at)) return true;
     const float middle = view.origin.y + view.size.height * 0.5f;
-    // At most most of the view's height at a time: the finger stays on the list.
+    // A part of the view's height at a time: the finger stays on the list.
     const float limit = view.size.height * 0.4f;
     const float distance = std::clamp(middle - at.y, -limit, limit);
     const engine::Point from(view.origin.x + kDragInset, middle - distance * 0.5f);

@@ -5,7 +5,6 @@
 #include "HostTexts.h"
 #include "account/ChangePasswordPopup.h"
 #include "account/DynamicTableDataSourceSettingsScreen.h"
-#include "account/LobbyScreen.h"
 #include "account/SettingsCellCheckbox.h"
 #include "account/SettingsCellLogout.h"
 #include "account/SettingsScreen.h"
@@ -18,7 +17,6 @@
 #include "engine/Sprite.h"
 #include "engine/TableViewCell.h"
 #include "engine/TextFieldTTF.h"
-#include "frame/GameConfiguration.h"
 #include "popups/MessageBoxPopup.h"
 #include "qelkit/Loca.h"
 
@@ -249,6 +247,7 @@ Status SettingsSteps::changePassword() {
                 "settings: a new password typed twice into ChangePasswordPopup, ccb_button_submit: the "
                 "screen says " +
                 quoted(m_box) + "; the popup closed");
+            // Not kept past its use.
             m_password.assign(m_password.size(), '\0');
             m_password.clear();
             return Status::Done;
