@@ -23,7 +23,9 @@ std::size_t find(const std::vector<std::string>& transcript, const std::string& 
 
 TEST(HostSocialJourney, FromTheLobbyThroughFriendsProfileAndSettingsToTheStartPrompt) {
     const std::string password = "journey-Secret-7";
-    const HostRun run = runHost({"--fast", "--hands", "1", "--password", password}, {}, 300s);
+    // With the library's log on standard error: a picture asked of any host but the simulator shows there.
+    const HostRun run =
+        runHost({"--fast", "--hands", "1", "--password", password}, {{"ZELVARO_HOST_LOG", "1"}}, 300s);
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const auto transcript = lines(run.out);
@@ -66,7 +68,9 @@ TEST(HostSocialJourney, FromTheLobbyThroughFriendsProfileAndSettingsToTheStartPr
     EXPECT_EQ(a[1].str(), b[1].str());
     EXPECT_EQ(run.out.find(password), std::string::npos);
     EXPECT_EQ(run.err.find(password), std::string::npos);
-    EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_EQ(run.err.find("zelvaro-host: error"), std::string::npos) << run.err;
+    // The friends' avatars, the player's and the bots' come from the simulator on loopback.
+    EXPECT_EQ(run.err.find("W/HttpClient"), std::string::npos) << run.err;
 }
 
 }  // namespace

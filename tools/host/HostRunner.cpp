@@ -16,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/FontRegistry.h"
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SoundEngine.h"
@@ -189,6 +190,8 @@ void HostRunner::configureClient() {
     std::string ca = m_options.caFile;
     if (m_servers) {
         build.setWebApiBaseAddress(m_servers->webApiAddress());
+        // Avatar pictures come from the simulator too: the run contacts no address but loopback.
+        build.setAvatarPictureStore(m_servers->webApiAddress());
         if (ca.empty()) ca = EmbeddedServers::caFile();
         // The chat host's name has no address here: connect to the local server, check the name.
         chat.setServer(EmbeddedServers::chatAddress(), m_servers->chatPort());
@@ -197,6 +200,7 @@ void HostRunner::configureClient() {
     }
     if (!ca.empty()) {
         build.setCaBundlePath(ca);
+        engine::HttpClient::getInstance()->setCaBundlePath(ca);
         chat.setCACertFiles({ca});
     }
     // A server that stops answering is given up within seconds rather than minutes.
