@@ -38,16 +38,6 @@ std::vector<Row*> rowsOf(const QelCCControlDynamicTableViewDataSource* source) {
     return rows;
 }
 
-/// The first running node of class `T` below `root`, depth first.
-template <class T>
-T* findOnStage(engine::Node* root) {
-    if (root == nullptr) return nullptr;
-    if (auto* found = dynamic_cast<T*>(root); found != nullptr && found->isRunning()) return found;
-    for (engine::Node* child : root->getChildren())
-        if (T* found = findOnStage<T>(child)) return found;
-    return nullptr;
-}
-
 std::string labelText(engine::Node* root, const char* member) {
     auto* label = dynamic_cast<engine::LabelTTF*>(HostTouches::findMember(root, member));
     return label != nullptr ? label->getString() : std::string();
@@ -69,34 +59,41 @@ FriendsSteps::FriendsSteps(SessionScript& script, Transcript& transcript)
     : m_script(script), m_transcript(transcript) {}
 
 void FriendsSteps::add() {
-    addStep(
-        "friends", "the friends-and-gifts screen from the lobby",
-        [this] { return openFriends("friends: the lobby's ccb_sprite_gifts opens "); }, 20s);
-    addStep(
-        "friends-accept", "the friend request accepted", [this] { return acceptRequest(); }, 20s);
-    addStep(
-        "friends-listed", "the accepted friend in the ranking",
-        [this] { return openFriends("friends: back to the lobby and ccb_sprite_gifts again: "); }, 20s);
-    addStep(
-        "friends-invite", "the invitation by mail", [this] { return inviteByMail(); }, 20s);
-    addStep(
-        "friends-gifts", "the gifts tab", [this] { return giftsTab(); }, 15s);
-    addStep(
-        "friends-back", "the lobby after the friends screen", [this] { return backToLobby(); }, 15s);
-    addStep(
-        "profile", "the player's profile popup", [this] { return profile(); }, 20s);
+    const struct {
+        const char* name;
+        const char* waitingFor;
+        Status (FriendsSteps::*poll)();
+        std::chrono::milliseconds timeout;
+    } steps[] = {
+        {"friends", "the friends-and-gifts screen from the lobby", &FriendsSteps::openFromLobby, 20s},
+        {"friends-accept", "the friend request accepted", &FriendsSteps::acceptRequest, 20s},
+        {"friends-listed", "the accepted friend in the ranking", &FriendsSteps::openAgain, 20s},
+        {"friends-invite", "the invitation by mail", &FriendsSteps::inviteByMail, 20s},
+        {"friends-gifts", "the gifts tab", &FriendsSteps::giftsTab, 15s},
+        {"friends-back", "the lobby after the friends screen", &FriendsSteps::backToLobby, 15s},
+        {"profile", "the player's profile popup", &FriendsSteps::profile, 20s},
+    };
+    for (const auto& step : steps) addStep(step.name, step.waitingFor, step.poll, step.timeout);
 }
 
 void FriendsSteps::addStep(const std::string& name, const std::string& waitingFor,
-                           std::function<Status()> poll, std::chrono::milliseconds timeout) {
+                           Status (FriendsSteps::*poll)(), std::chrono::milliseconds timeout) {
     m_names.push_back(name);
     m_script.add({waitingFor, [this] { m_stage = 0; },
-                  [this, poll = std::move(poll)] {
+                  [this, poll] {
                       m_finger.update();
                       if (m_finger.busy()) return Status::Waiting;
-                      return poll();
+                      return (this->*poll)();
                   },
                   timeout});
+}
+
+Status FriendsSteps::openFromLobby() {
+    return openFriends("friends: the lobby's ccb_sprite_gifts opens ");
+}
+
+Status FriendsSteps::openAgain() {
+    return openFriends("friends: back to the lobby and ccb_sprite_gifts again: ");
 }
 
 Status FriendsSteps::failWith(const std::string& reason) {
@@ -284,7 +281,7 @@ Status FriendsSteps::backToLobby() {
 }
 
 Status FriendsSteps::profile() {
-    auto* popup = findOnStage<PlayerProfilePopup>(ScreenFinger::stage());
+    auto* popup = ScreenFinger::findRunning<PlayerProfilePopup>(ScreenFinger::stage());
     switch (m_stage) {
         case 0: {
             if (!m_finger.lobbyReady(m_transcript)) return Status::Waiting;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +30,11 @@ class FriendsSteps {
   private:
     using Status = SessionScript::Status;
 
-    void addStep(const std::string& name, const std::string& waitingFor, std::function<Status()> poll,
+    void addStep(const std::string& name, const std::string& waitingFor, Status (FriendsSteps::*poll)(),
                  std::chrono::milliseconds timeout);
+    Status openFromLobby();
+    /// Back to the lobby and in again: the ranking now lists the accepted friend.
+    Status openAgain();
     /// From the lobby, the screen opened and its ranking listed; `what` begins the line.
     Status openFriends(const std::string& what);
     Status acceptRequest();

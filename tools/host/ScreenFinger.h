@@ -4,6 +4,7 @@
 
 #include "HostTouches.h"
 #include "Transcript.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -48,6 +49,15 @@ class ScreenFinger {
     static engine::Node* member(const std::string& name);
     /// The first label below `root` showing exactly that text.
     static engine::LabelTTF* labelWithText(engine::Node* root, const std::string& text);
+    /// The first running node of class `T` at or below `root`, depth first.
+    template <class T>
+    static T* findRunning(engine::Node* root) {
+        if (root == nullptr) return nullptr;
+        if (auto* found = dynamic_cast<T*>(root); found != nullptr && found->isRunning()) return found;
+        for (engine::Node* child : root->getChildren())
+            if (T* found = findRunning<T>(child)) return found;
+        return nullptr;
+    }
     /// Running, and neither it nor a parent hidden.
     static bool shown(engine::Node* node);
     /// The newest message box on stage, or null.

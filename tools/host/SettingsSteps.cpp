@@ -52,15 +52,6 @@ SettingsCellCheckbox* checkboxTitled(SettingsScreen* screen, const std::string& 
     return nullptr;
 }
 
-template <class T>
-T* findOnStage(engine::Node* root) {
-    if (root == nullptr) return nullptr;
-    if (auto* found = dynamic_cast<T*>(root); found != nullptr && found->isRunning()) return found;
-    for (engine::Node* child : root->getChildren())
-        if (T* found = findOnStage<T>(child)) return found;
-    return nullptr;
-}
-
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -85,30 +76,36 @@ std::string SettingsSteps::freshPassword() {
 }
 
 void SettingsSteps::add() {
-    addStep(
-        "settings", "the settings screen from the lobby",
-        [this] { return openSettings("settings: the lobby's ccb_sprite_settings opens "); }, 20s);
-    addStep(
-        "settings-option", "a check box setting changed", [this] { return changeSetting(); }, 15s);
-    addStep(
-        "settings-kept", "the changed setting on the settings screen opened again",
-        [this] { return settingKept(); }, 20s);
-    addStep(
-        "settings-password", "the password changed", [this] { return changePassword(); }, 20s);
-    addStep(
-        "logout", "the start prompt after the logout", [this] { return logout(); }, 20s);
+    const struct {
+        const char* name;
+        const char* waitingFor;
+        Status (SettingsSteps::*poll)();
+        std::chrono::milliseconds timeout;
+    } steps[] = {
+        {"settings", "the settings screen from the lobby", &SettingsSteps::openFromLobby, 20s},
+        {"settings-option", "a check box setting changed", &SettingsSteps::changeSetting, 15s},
+        {"settings-kept", "the changed setting on the settings screen opened again",
+         &SettingsSteps::settingKept, 20s},
+        {"settings-password", "the password changed", &SettingsSteps::changePassword, 20s},
+        {"logout", "the start prompt after the logout", &SettingsSteps::logout, 20s},
+    };
+    for (const auto& step : steps) addStep(step.name, step.waitingFor, step.poll, step.timeout);
 }
 
 void SettingsSteps::addStep(const std::string& name, const std::string& waitingFor,
-                            std::function<Status()> poll, std::chrono::milliseconds timeout) {
+                            Status (SettingsSteps::*poll)(), std::chrono::milliseconds timeout) {
     m_names.push_back(name);
     m_script.add({waitingFor, [this] { m_stage = 0; },
-                  [this, poll = std::move(poll)] {
+                  [this, poll] {
                       m_finger.update();
                       if (m_finger.busy()) return Status::Waiting;
-                      return poll();
+                      return (this->*poll)();
                   },
                   timeout});
+}
+
+Status SettingsSteps::openFromLobby() {
+    return openSettings("settings: the lobby's ccb_sprite_settings opens ");
 }
 
 Status SettingsSteps::failWith(const std::string& reason) {
@@ -197,7 +194,7 @@ Status SettingsSteps::settingKept() {
 Status SettingsSteps::changePassword() {
     SettingsScreen* screen = settingsScreen();
     if (screen == nullptr) return failWith("the settings screen is no longer current");
-    auto* popup = findOnStage<ChangePasswordPopup>(screen);
+    auto* popup = ScreenFinger::findRunning<ChangePasswordPopup>(screen);
     switch (m_stage) {
         case 0: {
             const std::string title = qelkit::Loca::getLocalizedString("_setthelppwchange_");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,14 @@ class SettingsSteps {
     /// The short ids of the steps added, in order ("settings", ..., "logout").
     const std::vector<std::string>& stepNames() const { return m_names; }
 
-    /// A password the change-password popup takes (5 to 15 letters and digits), made at random.
-    static std::string freshPassword();
-
   private:
     using Status = SessionScript::Status;
 
-    void addStep(const std::string& name, const std::string& waitingFor, std::function<Status()> poll,
+    /// A password the change-password popup takes (5 to 15 letters and digits), made at random.
+    static std::string freshPassword();
+    void addStep(const std::string& name, const std::string& waitingFor, Status (SettingsSteps::*poll)(),
                  std::chrono::milliseconds timeout);
+    Status openFromLobby();
     /// From the lobby (or from the settings screen, by its back button first), the screen opened.
     Status openSettings(const std::string& what);
     Status changeSetting();
