@@ -119,6 +119,7 @@ int HostRunner::run() {
         m_transcript.error(failure);
         return hostExit::HandCheckFailed;
     }
+    if (m_unknownWebApiRequests > 0) return hostExit::SessionFailed;
     const int pings = m_gameServerSteps->pingsAnswered();
     std::string hands;
     if (m_tablePhase)
@@ -320,6 +321,11 @@ std::string HostRunner::tableFailure() const {
 
 void HostRunner::reportServerEvents() {
     if (!m_servers) return;
+    // A request the web API does not know is the client's fault: named now, the run fails at the end.
+    const auto unknown = m_servers->unknownWebApiRequests();
+    for (std::size_t i = m_unknownWebApiRequests; i < unknown.size(); ++i)
+        m_transcript.error("web API: unknown request " + unknown[i]);
+    m_unknownWebApiRequests = unknown.size();
     using Kind = gamesim::SimEvent::Kind;
     const auto events = m_servers->gameServer().eventsSince(m_serverEventsSeen);
     m_serverEventsSeen += events.size();

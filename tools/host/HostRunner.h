@@ -99,5 +99,6 @@ class HostRunner {
     std::unique_ptr<Screenshots> m_screenshots;
 
     std::size_t m_serverEventsSeen = 0;
+    std::size_t m_unknownWebApiRequests = 0;
     int m_serverPingAnswers = 0;
 };
