@@ -43,7 +43,8 @@ TEST(HostWebApiCheck, AnUnknownRequestFailsTheRunNamingIt) {
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     EXPECT_EQ(status, 404);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("web API: unknown request GET /apiv1/user/everything\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("web API: unknown request GET /apiv1/user/everything\n"), std::string::npos)
+        << run.err;
     // Named by its path alone: the query holds the key and the session.
     EXPECT_EQ(run.err.find("secret-session"), std::string::npos) << run.err;
     // The run itself went on to its end.
