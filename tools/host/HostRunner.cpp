@@ -295,7 +295,7 @@ void HostRunner::observe() {
 void HostRunner::buildScript() {
     m_loginSteps = std::make_unique<LoginSteps>(m_script, m_transcript, *m_observers);
     m_loginSteps->add(m_options.email, m_options.password);
-    m_chatSteps = std::make_unique<ChatSteps>(m_script, m_transcript, *m_observers, m_servers.get());
+    m_chatSteps = std::make_unique<ChatSteps>(m_script, m_transcript, *m_observers, m_servers != nullptr);
     m_chatSteps->add();
     m_gameServerSteps = std::make_unique<GameServerSteps>(m_script, m_transcript, *m_observers);
     m_gameServerSteps->add(m_servers != nullptr, m_options.seconds);
@@ -304,7 +304,8 @@ void HostRunner::buildScript() {
     m_tablePhase =
         std::make_unique<TablePhase>(m_script, m_transcript, *m_screen.get(), m_servers->gameServer(),
                                      TablePhase::Settings{m_options.table, m_options.hands, m_options.seed});
-    m_tablePhase->add();
+    m_tableExtras = std::make_unique<TableExtras>(m_script, m_transcript, *m_tablePhase, *m_servers);
+    m_tablePhase->add([this] { m_tableExtras->add(); });
     m_friendsSteps = std::make_unique<FriendsSteps>(m_script, m_transcript);
     m_friendsSteps->add();
     m_settingsSteps = std::make_unique<SettingsSteps>(m_script, m_transcript);
@@ -409,7 +410,7 @@ void HostRunner::shutDown() {
         director->mainLoop(kFrameTime);
         std::this_thread::sleep_for(5ms);
     }
-    if (m_chatSteps) m_chatSteps->stopPeer();
+    if (m_tableExtras) m_tableExtras->stopPeer();
     if (m_tablePhase) m_tablePhase->stop();
 
     if (m_observers) m_observers->unregisterAll();

@@ -16,6 +16,7 @@
 #include "Screenshots.h"
 #include "SessionScript.h"
 #include "SettingsSteps.h"
+#include "TableExtras.h"
 #include "TablePhase.h"
 #include "Transcript.h"
 #include "app/GameApplication.h"
@@ -96,6 +97,7 @@ class HostRunner {
     std::unique_ptr<TablePhase> m_tablePhase;
     std::unique_ptr<FriendsSteps> m_friendsSteps;
     std::unique_ptr<SettingsSteps> m_settingsSteps;
+    std::unique_ptr<TableExtras> m_tableExtras;
     std::unique_ptr<Screenshots> m_screenshots;
 
     std::size_t m_serverEventsSeen = 0;

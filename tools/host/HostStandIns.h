@@ -21,9 +21,6 @@ class HostStandIns : public engine::Ref {
     /// Stands in for the login sequencer (account): takes the player's own user record into the
     /// session.
     void takeOwnRecordIntoSession();
-    /// Stands in for the table model: puts the lines of the table's chat room into the chat
-    /// history.
-    void putTableLinesIntoChatHistory();
 
     bool m_registered = false;
 };

@@ -89,13 +89,14 @@ TablePhase::TablePhase(SessionScript& script, Transcript& transcript, HostScreen
       m_policy(settings.seed),
       m_hands(transcript) {}
 
-void TablePhase::add() {
+void TablePhase::add(const std::function<void()>& beforeLeaving) {
     m_script.add(
         {"the table screen and the join", [this] { enterTable(); }, [this] { return tableShown(); }, 30s});
     m_script.add({"a seat bought in", nullptr, [this] { return seatAndBuyIn(); }, 60s});
     const auto perHand = std::chrono::milliseconds(60s);
     m_script.add({std::to_string(m_settings.hands) + " hands played", nullptr, [this] { return playHands(); },
                   perHand * m_settings.hands + 60s});
+    if (beforeLeaving) beforeLeaving();
     m_script.add({"the table left", [this] { beginLeaving(); }, [this] { return leaving(); }, 30s});
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -37,7 +38,14 @@ class TablePhase {
     TablePhase(SessionScript& script, Transcript& transcript, HostScreen& screen,
                gamesim::GameServerSimulator& server, Settings settings);
 
-    void add();
+    /// Adds the table steps; `beforeLeaving` adds steps of its own after the hands, before the
+    /// pause menu.
+    void add(const std::function<void()>& beforeLeaving = nullptr);
+    /// What every frame at the table does: the next touch, the transcript, message boxes and the
+    /// add-chips popup the client opens. Steps added before leaving call it each frame.
+    void tick();
+    /// The finger every table step taps with.
+    HostTouches& touches() { return m_touches; }
     /// The first difference of a failed hand check (empty while every hand passed).
     const std::string& firstDifference() const { return m_firstDifference; }
     int handsPlayed() const { return m_handsPlayed; }
@@ -53,9 +61,6 @@ class TablePhase {
     void beginLeaving();
     SessionScript::Status leaving();
 
-    /// What every frame of the phase does: the next touch, the transcript, message boxes and the
-    /// add-chips popup the client opens.
-    void tick();
     void dismissMessageBoxes();
     void confirmAddChips();
     void checkEndedHands();
