@@ -48,7 +48,6 @@ TEST(HostTableExtras, AChatWithTheSecondPlayerAndAGiftAreMadeByTouchesBeforeTheT
         R"(tablechat: the input shows "Thanks! May the river be kind to us both\."; tapped the button \(Send\))",
         R"(tablechat: sent; the popup's newest row shows "Demo: Thanks! May the river be kind to us both\.", )"
         R"(the input is empty)",
-        R"(host: second player heard: Thanks! May the river be kind to us both\.)",
         R"(tablechat: the popup's newest row shows the second player's answer )" + row +
             R"(Likewise\. Let's play!")",
         R"(tablechat: tapped the button \(Close\) with the input empty)",
@@ -67,6 +66,10 @@ TEST(HostTableExtras, AChatWithTheSecondPlayerAndAGiftAreMadeByTouchesBeforeTheT
         at = find(transcript, milestone, at);
         ASSERT_LT(at, transcript.size()) << "missing or out of order: " << milestone << "\n" << run.out;
     }
+    // The second player hears the line the player sent before its answer reaches the popup.
+    const std::size_t sent = find(transcript, R"(tapped the button \(Send\))", 0);
+    const std::size_t heard = find(transcript, R"(host: second player heard: Thanks! May the river)", sent);
+    EXPECT_LT(heard, find(transcript, R"(shows the second player's answer)", sent)) << run.out;
 }
 
 }  // namespace

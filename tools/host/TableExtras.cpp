@@ -41,8 +41,9 @@ using standin::JvmTestHost;
 
 constexpr const char* kAnswerTyped = "Thanks! May the river be kind to us both.";
 constexpr const char* kPeerAnswer = "Likewise. Let's play!";
-/// Frames the chat bubble is given to show a line that reached the history.
-constexpr int kBubbleFrames = 30;
+/// Frames the chat bubble is given to show a line that reached the history, and the platform's text
+/// input to open after a tap on the chat input.
+constexpr int kWaitFrames = 30;
 /// The number at the end of the second player's nick, where any player's has a random one.
 constexpr const char* kPeerNickNumber = "4242";
 
@@ -134,7 +135,9 @@ void TableExtras::add() {
 }
 
 void TableExtras::stopPeer() {
-    if (m_peer) m_peer->stop();
+    if (!m_peer) return;
+    m_peer->stop();
+    for (const std::string& line : m_peer->takeReports()) m_transcript.line("host: " + line);
 }
 
 TableScreen* TableExtras::tableScreen() {
@@ -159,6 +162,7 @@ bool TableExtras::tapMember(engine::Node* root, const std::string& member) {
 void TableExtras::beginChat() {
     m_chatStage = ChatStage::Room;
     m_greetingShown = false;
+    m_frames = 0;
     m_transcript.line(
         "tablechat: at the table, waiting for the chat server to confirm the player in the room");
 }
@@ -232,79 +236,82 @@ bool TableExtras::roomEntered() {
 Status TableExtras::chatStage(ChatPopup* popup) {
     switch (m_chatStage) {
         case ChatStage::Room:
-            if (roomEntered()) {
-                m_chatStage = ChatStage::Greeting;
-                m_frames = 0;
-            }
+            if (roomEntered()) m_chatStage = ChatStage::Greeting;
             return m_script.failure().empty() ? Status::Waiting : Status::Failed;
-        case ChatStage::Greeting: {
-            bool heard = false;
-            for (const SChatMessage& line : ChatManager::sharedChatManager()->getHistory(0))
-                heard = heard || (line.player && line.player->getSerial() == m_speaker);
-            if (!heard) return Status::Waiting;
-            if (m_greetingShown) {
-                tapChatButton();
-                return Status::Waiting;
-            }
-            BasePlayer* speaker = table()->getPlayer(m_speaker);
-            if (speaker == nullptr) return failed(hostText::escaped(m_speakerName) + " left the table");
-            auto* visual = dynamic_cast<PlayerVisualWrapper*>(table()->getPlayerVisual(speaker));
-            ChatBubble* bubble = visual ? visual->getChatBubble() : nullptr;
-            const std::string shown = bubble && bubble->getLabel() ? bubble->getLabel()->getString() : "";
-            if (shown.empty() && ++m_frames < kBubbleFrames) return Status::Waiting;
-            if (shown.empty())
-                m_transcript.line("tablechat: " + hostText::escaped(m_speakerName) +
-                                  "'s line is in the chat history; no bubble (the chat option is off)");
-            else
-                m_transcript.line("tablechat: a chat bubble at seat " + std::to_string(speaker->seatIndex) +
-                                  " (" + hostText::escaped(m_speakerName) + ") shows " + quoted(shown));
-            m_greetingShown = true;
-            tapChatButton();
-            return Status::Waiting;
-        }
+        case ChatStage::Greeting:
+            return greetingShown();
         case ChatStage::Opening:
-            if (popup == nullptr) return Status::Waiting;
-            m_transcript.line(std::string("tablechat: the chat popup is open (") + popup->getScreenName() +
-                              "); its newest row shows " + quoted(newestRow(popup)));
-            m_inputsOpened = JvmTestHost::calls("showAutoCompleteTextView").size();
-            if (popup->getEditBox() == nullptr) return failed("the chat popup has no input");
-            m_table.touches().tap(HostTouches::centreOf(popup->getEditBox()));
-            m_chatStage = ChatStage::Typing;
-            m_frames = 0;
-            return Status::Waiting;
+            return popupOpened(popup);
         case ChatStage::Typing:
             if (popup == nullptr) return failed("the chat popup closed while typing");
             typeAnswer(popup);
             return m_script.failure().empty() ? Status::Waiting : Status::Failed;
-        case ChatStage::Sending: {
+        case ChatStage::Sending:
             if (popup == nullptr) return failed("the chat popup closed after sending");
-            const std::string row = newestRow(popup);
-            if (!endsWith(row, kAnswerTyped)) return Status::Waiting;
-            m_transcript.line("tablechat: sent; the popup's newest row shows " + quoted(row) +
+            if (!endsWith(newestRow(popup), kAnswerTyped)) return Status::Waiting;
+            m_transcript.line("tablechat: sent; the popup's newest row shows " + quoted(newestRow(popup)) +
                               ", the input is " +
                               (popup->getText().empty() ? "empty" : quoted(popup->getText())));
             m_chatStage = ChatStage::Answer;
             return Status::Waiting;
-        }
-        case ChatStage::Answer: {
-            if (popup == nullptr) return failed("the chat popup closed before the answer");
-            const std::string row = newestRow(popup);
-            if (!endsWith(row, kPeerAnswer)) return Status::Waiting;
-            m_transcript.line("tablechat: the popup's newest row shows the second player's answer " +
-                              quoted(row));
-            m_transcript.line("tablechat: tapped the button (" +
-                              hostText::escaped(popup->getCloseButton()->getCurrentTitle()) +
-                              ") with the input empty");
-            m_table.touches().tap(HostTouches::centreOf(popup->getCloseButton()));
-            m_chatStage = ChatStage::Closing;
-            return Status::Waiting;
-        }
+        case ChatStage::Answer:
+            return answerShown(popup);
         case ChatStage::Closing:
             if (popup != nullptr) return Status::Waiting;
             m_transcript.line("tablechat: the chat popup closed; the table screen is current");
             stopPeer();
             return Status::Done;
     }
+    return Status::Waiting;
+}
+
+Status TableExtras::greetingShown() {
+    bool heard = false;
+    for (const SChatMessage& line : ChatManager::sharedChatManager()->getHistory(0))
+        heard = heard || (line.player && line.player->getSerial() == m_speaker);
+    if (!heard) return Status::Waiting;
+    if (!m_greetingShown) {
+        BasePlayer* speaker = table()->getPlayer(m_speaker);
+        if (speaker == nullptr) return failed(hostText::escaped(m_speakerName) + " left the table");
+        auto* visual = dynamic_cast<PlayerVisualWrapper*>(table()->getPlayerVisual(speaker));
+        ChatBubble* bubble = visual ? visual->getChatBubble() : nullptr;
+        const std::string shown = bubble && bubble->getLabel() ? bubble->getLabel()->getString() : "";
+        if (shown.empty() && ++m_frames < kWaitFrames) return Status::Waiting;
+        if (shown.empty())
+            m_transcript.line("tablechat: " + hostText::escaped(m_speakerName) +
+                              "'s line is in the chat history; no bubble (the chat option is off)");
+        else
+            m_transcript.line("tablechat: a chat bubble at seat " + std::to_string(speaker->seatIndex) +
+                              " (" + hostText::escaped(m_speakerName) + ") shows " + quoted(shown));
+        m_greetingShown = true;
+    }
+    tapChatButton();
+    return Status::Waiting;
+}
+
+Status TableExtras::popupOpened(ChatPopup* popup) {
+    if (popup == nullptr) return Status::Waiting;
+    m_transcript.line(std::string("tablechat: the chat popup is open (") + popup->getScreenName() +
+                      "); its newest row shows " + quoted(newestRow(popup)));
+    if (popup->getEditBox() == nullptr) return failed("the chat popup has no input");
+    m_inputsOpened = JvmTestHost::calls("showAutoCompleteTextView").size();
+    m_typed = false;
+    m_frames = 0;
+    m_table.touches().tap(HostTouches::centreOf(popup->getEditBox()));
+    m_chatStage = ChatStage::Typing;
+    return Status::Waiting;
+}
+
+Status TableExtras::answerShown(ChatPopup* popup) {
+    if (popup == nullptr) return failed("the chat popup closed before the answer");
+    const std::string row = newestRow(popup);
+    if (!endsWith(row, kPeerAnswer)) return Status::Waiting;
+    m_transcript.line("tablechat: the popup's newest row shows the second player's answer " + quoted(row));
+    m_transcript.line("tablechat: tapped the button (" +
+                      hostText::escaped(popup->getCloseButton()->getCurrentTitle()) +
+                      ") with the input empty");
+    m_table.touches().tap(HostTouches::centreOf(popup->getCloseButton()));
+    m_chatStage = ChatStage::Closing;
     return Status::Waiting;
 }
 
@@ -315,12 +322,11 @@ void TableExtras::tapChatButton() {
 }
 
 void TableExtras::typeAnswer(ChatPopup* popup) {
-    const std::size_t opened = JvmTestHost::calls("showAutoCompleteTextView").size();
-    if (opened <= m_inputsOpened) {
-        if (++m_frames > kBubbleFrames) m_script.fail("a tap on the chat input opened no text input");
+    if (JvmTestHost::calls("showAutoCompleteTextView").size() <= m_inputsOpened) {
+        if (++m_frames > kWaitFrames) m_script.fail("a tap on the chat input opened no text input");
         return;
     }
-    if (m_frames >= 0) {
+    if (!m_typed) {
         // The platform's input reports the text from a thread of its own, as on the device.
         if (!bindTextInputEntry() ||
             !JvmTestHost::callEntry("handleChatMessageUpdate", "(Ljava/lang/String;Z)Z",
@@ -328,9 +334,9 @@ void TableExtras::typeAnswer(ChatPopup* popup) {
             m_script.fail("the text input's entry could not be called");
             return;
         }
+        m_typed = true;
         m_transcript.line("tablechat: tapped the input; the platform's text input opened and typed " +
                           quoted(kAnswerTyped));
-        m_frames = -1;
     }
     if (popup->getText() != kAnswerTyped) return;
     m_transcript.line("tablechat: the input shows " + quoted(popup->getText()) + "; tapped the button (" +
@@ -360,47 +366,18 @@ Status TableExtras::gift() {
     TableScreen* screen = tableScreen();
     if (screen == nullptr) return failed("the table screen went away");
     if (m_table.touches().busy()) return Status::Waiting;
-    engine::Node* popup = nullptr;
+    TableGiftsPopup* popup = nullptr;
     for (engine::Node* child : screen->getChildren())
-        if (dynamic_cast<TableGiftsPopup*>(child) != nullptr && child->isRunning()) popup = child;
+        if (auto* gifts = dynamic_cast<TableGiftsPopup*>(child); gifts != nullptr && gifts->isRunning())
+            popup = gifts;
     return giftStage(popup);
 }
 
-Status TableExtras::giftStage(engine::Node* node) {
-    TableScreen* screen = tableScreen();
-    auto* popup = dynamic_cast<TableGiftsPopup*>(node);
+Status TableExtras::giftStage(TableGiftsPopup* popup) {
     switch (m_giftStage) {
-        case GiftStage::Opening: {
-            if (popup != nullptr) {
-                if (popup->isScreenLocked() || popup->getDataSource() == nullptr ||
-                    popup->getDataSource()->getCellCount() == 0)
-                    return Status::Waiting;
-                const BasePlayer* recipient = popup->getGiftRecipient();
-                m_transcript.line("gift: the gifts popup is open for " +
-                                  hostText::escaped(recipient ? recipient->getName() : "nobody") + " with " +
-                                  std::to_string(popup->getDataSource()->getCellCount()) +
-                                  " columns of gifts");
-                TableGiftsPopupCell* column =
-                    DynamicTableDataSourceTableGiftsPopup::contentOf(popup->getDataSource()->getCell(0));
-                if (column == nullptr || column->getSpriteGiftTop() == nullptr)
-                    return failed("the gifts popup shows no gift");
-                m_table.touches().tap(HostTouches::centreOf(column->getSpriteGiftTop()));
-                m_giftStage = GiftStage::Picking;
-                return Status::Waiting;
-            }
-            if (m_giftTapped) return Status::Waiting;
-            const BasePlayer* recipient = otherSeatedPlayer(m_speaker);
-            if (recipient == nullptr) return failed("no other player is seated to give a gift to");
-            const std::uint8_t key = sceneKeyOf(screen, recipient->getSerial());
-            const std::string member =
-                std::string("player_profile_") + TableSeatPosition::sceneName(key) + "_sprite_gift";
-            if (key >= TableSeatPosition::kCount || !tapMember(screen, member)) return Status::Waiting;
-            m_recipient = recipient->getSerial();
-            m_giftTapped = true;
-            m_transcript.line("gift: tapped " + member + " of " + hostText::escaped(recipient->getName()) +
-                              " at seat " + std::to_string(recipient->seatIndex));
-            return Status::Waiting;
-        }
+        case GiftStage::Opening:
+            if (popup == nullptr) return tapGiftSymbol();
+            return giftsShown(popup);
         case GiftStage::Picking: {
             if (popup == nullptr) return failed("the gifts popup closed before a gift was picked");
             const RestStructDefinition::ShopItem* item = popup->getSelectedGift();
@@ -411,22 +388,56 @@ Status TableExtras::giftStage(engine::Node* node) {
             m_giftStage = GiftStage::Giving;
             return Status::Waiting;
         }
-        case GiftStage::Giving: {
+        case GiftStage::Giving:
             // The web API's acceptance closes the popup; a refusal leaves it open with a message box.
             if (popup != nullptr) return Status::Waiting;
-            const BasePlayer* user = table()->getLocalPlayer();
-            const BasePlayer* recipient = table()->getPlayer(m_recipient);
-            std::string chips = "no seat";
-            if (user != nullptr)
-                if (auto* visual = dynamic_cast<PlayerVisualWrapper*>(table()->getPlayerVisual(user)))
-                    chips =
-                        visual->getLabelChips() ? quoted(visual->getLabelChips()->getString()) : "no label";
-            m_transcript.line("gift: given to " +
-                              hostText::escaped(recipient ? recipient->getName() : "a player who left") +
-                              ": the gifts popup closed (the web API accepted it); the player's seat shows " +
-                              chips + " chips at the table");
+            reportGiven();
             return Status::Done;
-        }
     }
     return Status::Waiting;
+}
+
+Status TableExtras::tapGiftSymbol() {
+    if (m_giftTapped) return Status::Waiting;
+    const BasePlayer* recipient = otherSeatedPlayer(m_speaker);
+    if (recipient == nullptr) return failed("no other player is seated to give a gift to");
+    const std::uint8_t key = sceneKeyOf(tableScreen(), recipient->getSerial());
+    if (key >= TableSeatPosition::kCount) return Status::Waiting;
+    const std::string member =
+        std::string("player_profile_") + TableSeatPosition::sceneName(key) + "_sprite_gift";
+    if (!tapMember(tableScreen(), member)) return Status::Waiting;
+    m_recipient = recipient->getSerial();
+    m_giftTapped = true;
+    m_transcript.line("gift: tapped " + member + " of " + hostText::escaped(recipient->getName()) +
+                      " at seat " + std::to_string(recipient->seatIndex));
+    return Status::Waiting;
+}
+
+Status TableExtras::giftsShown(TableGiftsPopup* popup) {
+    if (popup->isScreenLocked() || popup->getDataSource() == nullptr ||
+        popup->getDataSource()->getCellCount() == 0)
+        return Status::Waiting;
+    const BasePlayer* recipient = popup->getGiftRecipient();
+    m_transcript.line("gift: the gifts popup is open for " +
+                      hostText::escaped(recipient ? recipient->getName() : "nobody") + " with " +
+                      std::to_string(popup->getDataSource()->getCellCount()) + " columns of gifts");
+    TableGiftsPopupCell* column =
+        DynamicTableDataSourceTableGiftsPopup::contentOf(popup->getDataSource()->getCell(0));
+    if (column == nullptr || column->getSpriteGiftTop() == nullptr)
+        return failed("the gifts popup shows no gift");
+    m_table.touches().tap(HostTouches::centreOf(column->getSpriteGiftTop()));
+    m_giftStage = GiftStage::Picking;
+    return Status::Waiting;
+}
+
+void TableExtras::reportGiven() {
+    const BasePlayer* user = table()->getLocalPlayer();
+    const BasePlayer* recipient = table()->getPlayer(m_recipient);
+    std::string chips = "no seat";
+    if (auto* visual = user ? dynamic_cast<PlayerVisualWrapper*>(table()->getPlayerVisual(user)) : nullptr)
+        chips = visual->getLabelChips() ? quoted(visual->getLabelChips()->getString()) : "no label";
+    m_transcript.line("gift: given to " +
+                      hostText::escaped(recipient ? recipient->getName() : "a player who left") +
+                      ": the gifts popup closed (the web API accepted it); the player's seat shows " + chips +
+                      " chips at the table");
 }

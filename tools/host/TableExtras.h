@@ -12,6 +12,7 @@ class ChatPeer;
 class ChatPopup;
 class EmbeddedServers;
 class TablePhase;
+class TableGiftsPopup;
 class TableScreen;
 namespace engine {
 class Node;
@@ -44,13 +45,19 @@ class TableExtras {
     void beginChat();
     SessionScript::Status chat();
     SessionScript::Status chatStage(ChatPopup* popup);
+    SessionScript::Status greetingShown();
+    SessionScript::Status popupOpened(ChatPopup* popup);
+    SessionScript::Status answerShown(ChatPopup* popup);
     [[nodiscard]] bool roomEntered();
     /// Taps the table's chat button once the speaker's line is shown.
     void tapChatButton();
     void typeAnswer(ChatPopup* popup);
     void beginGift();
     SessionScript::Status gift();
-    SessionScript::Status giftStage(engine::Node* popup);
+    SessionScript::Status giftStage(TableGiftsPopup* popup);
+    SessionScript::Status tapGiftSymbol();
+    SessionScript::Status giftsShown(TableGiftsPopup* popup);
+    void reportGiven();
     SessionScript::Status failed(const std::string& why);
     [[nodiscard]] bool tapMember(engine::Node* root, const std::string& member);
     /// The newest row the popup's list shows, as its label reads; empty without one.
@@ -68,6 +75,7 @@ class TableExtras {
     ChatStage m_chatStage = ChatStage::Room;
     bool m_greetingShown = false;
     std::size_t m_inputsOpened = 0;
+    bool m_typed = false;
     int m_frames = 0;
     GiftStage m_giftStage = GiftStage::Opening;
     std::uint32_t m_recipient = 0;
