@@ -46,10 +46,12 @@ TEST(HostTableExtras, AChatWithTheSecondPlayerAndAGiftAreMadeByTouchesBeforeTheT
             R"(Hi Demo, good luck at this table!")",
         R"(tablechat: tapped the input; the platform's text input opened and typed "Thanks!)",
         R"(tablechat: the input shows "Thanks! May the river be kind to us both\."; tapped the button \(Send\))",
-        R"(tablechat: sent; the popup's newest row shows "Demo: Thanks! May the river be kind to us both\.", )"
+        R"(tablechat: sent; the popup shows the row "Demo: Thanks! May the river be kind to us both\.", )"
         R"(the input is empty)",
-        R"(tablechat: the popup's newest row shows the second player's answer )" + row +
-            R"(Likewise\. Let's play!")",
+        R"(tablechat: the popup shows the second player's answer )" + row +
+            R"(Likewise\. Let's play!"; )"
+            R"(its newest row )" +
+            row + R"(Likewise)",
         R"(tablechat: tapped the button \(Close\) with the input empty)",
         R"(tablechat: the chat popup closed; the table screen is current)",
         R"(gift: tapped player_profile_\w+_sprite_gift of )" + bot + R"( at seat \d)",

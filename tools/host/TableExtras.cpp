@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "ChatPeer.h"
 #include "EmbeddedServers.h"
@@ -44,6 +45,15 @@ constexpr const char* kPeerAnswer = "Likewise. Let's play!";
 /// Frames the chat bubble is given to show a line that reached the history, and the platform's text
 /// input to open after a tap on the chat input.
 constexpr int kWaitFrames = 30;
+/// How long one part of the chat may take before the step fails naming it.
+constexpr auto kStageLimit = std::chrono::seconds(30);
+const char* const kStageWaits[] = {"the chat server's confirmation of the room",
+                                   "the second player's line on the screen",
+                                   "the chat popup",
+                                   "the typed text in the input",
+                                   "the line sent in the popup",
+                                   "the second player's answer in the popup",
+                                   "the chat popup to close"};
 /// The number at the end of the second player's nick, where any player's has a random one.
 constexpr const char* kPeerNickNumber = "4242";
 
@@ -161,6 +171,7 @@ bool TableExtras::tapMember(engine::Node* root, const std::string& member) {
 
 void TableExtras::beginChat() {
     m_chatStage = ChatStage::Room;
+    m_stageTimed = ChatStage::Closing;
     m_greetingShown = false;
     m_frames = 0;
     m_transcript.line(
@@ -177,7 +188,16 @@ Status TableExtras::chat() {
             return failed("the second player: " + m_peer->failure());
     }
     if (m_table.touches().busy()) return Status::Waiting;
-    return chatStage(shownChatPopup());
+    ChatPopup* popup = shownChatPopup();
+    if (m_chatStage != m_stageTimed) {
+        m_stageTimed = m_chatStage;
+        m_stageSince = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - m_stageSince > kStageLimit) {
+        return failed(std::string("the chat at the table stalled waiting for ") +
+                      kStageWaits[static_cast<int>(m_chatStage)] + (popup ? "; the popup's rows: " : "") +
+                      (popup ? hostText::escaped(joinedRows(popup)) : ""));
+    }
+    return chatStage(popup);
 }
 
 bool TableExtras::roomEntered() {
@@ -248,9 +268,9 @@ Status TableExtras::chatStage(ChatPopup* popup) {
             return m_script.failure().empty() ? Status::Waiting : Status::Failed;
         case ChatStage::Sending:
             if (popup == nullptr) return failed("the chat popup closed after sending");
-            if (!endsWith(newestRow(popup), kAnswerTyped)) return Status::Waiting;
-            m_transcript.line("tablechat: sent; the popup's newest row shows " + quoted(newestRow(popup)) +
-                              ", the input is " +
+            if (rowEndingWith(popup, kAnswerTyped).empty()) return Status::Waiting;
+            m_transcript.line("tablechat: sent; the popup shows the row " +
+                              quoted(rowEndingWith(popup, kAnswerTyped)) + ", the input is " +
                               (popup->getText().empty() ? "empty" : quoted(popup->getText())));
             m_chatStage = ChatStage::Answer;
             return Status::Waiting;
@@ -304,9 +324,11 @@ Status TableExtras::popupOpened(ChatPopup* popup) {
 
 Status TableExtras::answerShown(ChatPopup* popup) {
     if (popup == nullptr) return failed("the chat popup closed before the answer");
-    const std::string row = newestRow(popup);
-    if (!endsWith(row, kPeerAnswer)) return Status::Waiting;
-    m_transcript.line("tablechat: the popup's newest row shows the second player's answer " + quoted(row));
+    // The own line and the answer may both come in one frame: the answer is looked for in every row.
+    const std::string row = rowEndingWith(popup, kPeerAnswer);
+    if (row.empty()) return Status::Waiting;
+    m_transcript.line("tablechat: the popup shows the second player's answer " + quoted(row) +
+                      "; its newest row " + quoted(newestRow(popup)));
     m_transcript.line("tablechat: tapped the button (" +
                       hostText::escaped(popup->getCloseButton()->getCurrentTitle()) +
                       ") with the input empty");
@@ -345,12 +367,31 @@ void TableExtras::typeAnswer(ChatPopup* popup) {
     m_chatStage = ChatStage::Sending;
 }
 
-std::string TableExtras::newestRow(ChatPopup* popup) {
+std::vector<std::string> TableExtras::rows(ChatPopup* popup) {
     QelTableView* list = popup ? popup->getTableView() : nullptr;
-    auto* rows =
+    auto* source =
         list ? dynamic_cast<QelCCControlDynamicTableViewDataSource*>(list->getDataSource()) : nullptr;
-    if (rows == nullptr || rows->getCellCount() == 0) return {};
-    return trimmed(firstLabelText(rows->getCell(rows->getCellCount() - 1)));
+    std::vector<std::string> out;
+    for (unsigned i = 0; source != nullptr && i < source->getCellCount(); ++i)
+        out.push_back(trimmed(firstLabelText(source->getCell(i))));
+    return out;
+}
+
+std::string TableExtras::joinedRows(ChatPopup* popup) {
+    std::string out;
+    for (const std::string& row : rows(popup)) out += (out.empty() ? "\"" : " | \"") + row + "\"";
+    return out;
+}
+
+std::string TableExtras::newestRow(ChatPopup* popup) {
+    const std::vector<std::string> shown = rows(popup);
+    return shown.empty() ? std::string() : shown.back();
+}
+
+std::string TableExtras::rowEndingWith(ChatPopup* popup, const std::string& text) {
+    for (const std::string& row : rows(popup))
+        if (endsWith(row, text)) return row;
+    return {};
 }
 
 // --- the gift -----------------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SessionScript.h"
 #include "Transcript.h"
@@ -60,8 +62,14 @@ class TableExtras {
     void reportGiven();
     SessionScript::Status failed(const std::string& why);
     [[nodiscard]] bool tapMember(engine::Node* root, const std::string& member);
-    /// The newest row the popup's list shows, as its label reads; empty without one.
+    /// The rows the popup's list shows, oldest first, as their labels read.
+    static std::vector<std::string> rows(ChatPopup* popup);
+    /// Every row, quoted, for a failure's message.
+    static std::string joinedRows(ChatPopup* popup);
+    /// The newest row; empty without one.
     static std::string newestRow(ChatPopup* popup);
+    /// The first row that ends with the text; empty without one.
+    static std::string rowEndingWith(ChatPopup* popup, const std::string& text);
     static TableScreen* tableScreen();
 
     SessionScript& m_script;
@@ -73,6 +81,9 @@ class TableExtras {
     std::uint32_t m_speaker = 0;
     std::string m_speakerName;
     ChatStage m_chatStage = ChatStage::Room;
+    /// The part whose time is being measured, and since when.
+    ChatStage m_stageTimed = ChatStage::Closing;
+    std::chrono::steady_clock::time_point m_stageSince;
     bool m_greetingShown = false;
     std::size_t m_inputsOpened = 0;
     bool m_typed = false;
