@@ -209,6 +209,7 @@ void HostRunner::configureClient() {
 }
 
 void HostRunner::startUp() {
+    if (m_hooks.beforeLaunch) m_hooks.beforeLaunch();
     // The demo frame is 480 by 320 pixels: the small tier.
     (void)m_app.start(AppStartup::kDesignWidth, AppStartup::kDesignHeight);  // the launch always succeeds
     // The first frame puts the start prompt on stage; the session then runs below the screens,
@@ -379,6 +380,7 @@ bool HostRunner::runFrames() {
         // answer to it, which the server records before it sends its reply.
         const bool running = m_script.update();
         reportServerEvents();
+        if (m_hooks.afterFrame) m_hooks.afterFrame();
         if (!running) return m_script.finished();
         if (m_options.fast) {
             std::this_thread::yield();

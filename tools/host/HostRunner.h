@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,17 @@ class HostRunner {
     /// that the servers it started (prosody is a process of its own) are stopped.
     static void installInterruptHandler();
 
+    /// Seams for a benchmark; neither changes what the run does.
+    struct Hooks {
+        /// Just before the app's launch.
+        std::function<void()> beforeLaunch;
+        /// After each frame of the session, once the script has taken the frame's news.
+        std::function<void()> afterFrame;
+    };
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    /// The hands played at the table so far.
+    int handsPlayed() const { return m_tablePhase ? m_tablePhase->handsPlayed() : 0; }
+
   private:
     bool makeWritableFolder();
     int startServers();
@@ -99,6 +111,7 @@ class HostRunner {
     std::unique_ptr<SettingsSteps> m_settingsSteps;
     std::unique_ptr<TableExtras> m_tableExtras;
     std::unique_ptr<Screenshots> m_screenshots;
+    Hooks m_hooks;
 
     std::size_t m_serverEventsSeen = 0;
     std::size_t m_unknownWebApiRequests = 0;
