@@ -147,6 +147,29 @@ TEST(HostOptions, TheTablePhaseTakesItsHandsSeedAndTable) {
     }
 }
 
+TEST(HostOptions, TheEmbeddedServersCanRunWithTheChatDown) {
+    std::string error;
+    const auto defaults = parse({}, {}, error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_FALSE(defaults->chatDown);
+    const auto down = parse({"--chat-down", "--hands", "2"}, {}, error);
+    ASSERT_TRUE(down) << error;
+    EXPECT_TRUE(down->chatDown);
+
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--chat-down=yes"}, "--chat-down takes no value"},
+        {{"--chat-down", "--web-api", "https://api.example", "--email", "me@example.com", "--password", "pw"},
+         "--chat-down applies to the embedded servers only"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(parse(c.arguments, {}, error)) << c.arguments.back();
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(HostOptions, HelpNeedsNothingElse) {
     std::string error;
     const auto options = parse({"--web-api", "https://api.example", "--help"}, {}, error);

@@ -31,33 +31,40 @@ ChatSteps::~ChatSteps() = default;
 
 void ChatSteps::add() {
     auto* chat = XMPPConnection::sharedXMPPConnection();
-    m_script.add({"the chat login", nullptr,
-                  [this, chat] {
-                      if (!chat->isConnected()) return Status::Waiting;
-                      m_transcript.line("chat: logged in over TLS (certificate checked for the chat host)");
-                      return Status::Done;
-                  },
-                  20s});
+    m_script.addToLink(kLink, {"the chat login", nullptr, [this, chat] { return login(*chat); }, 20s});
 
     const int table = EmbeddedServers::kTableId;
-    m_script.add({"the table's chat room",
-                  [chat, table] {
-                      session()->currentTableId = static_cast<std::uint32_t>(table);
-                      chat->joinTable(table);
-                  },
-                  [this, chat] {
-                      const std::string jid = chat->getRoomJid();
-                      if (jid.empty()) return Status::Waiting;
-                      m_transcript.line("chat: entered the room " + jid.substr(0, jid.find('/')) + " as " +
-                                        jid.substr(jid.find('/') + 1));
-                      return Status::Done;
-                  },
-                  20s});
+    m_script.addToLink(kLink, {"the table's chat room",
+                               [chat, table] {
+                                   session()->currentTableId = static_cast<std::uint32_t>(table);
+                                   chat->joinTable(table);
+                               },
+                               [this, chat] {
+                                   const std::string jid = chat->getRoomJid();
+                                   if (jid.empty()) return Status::Waiting;
+                                   m_transcript.line("chat: entered the room " +
+                                                     jid.substr(0, jid.find('/')) + " as " +
+                                                     jid.substr(jid.find('/') + 1));
+                                   return Status::Done;
+                               },
+                               20s});
 
     if (m_servers)
         addSecondPlayer(table);
     else
         addOwnLineAlone();
+}
+
+Status ChatSteps::login(const XMPPConnection& chat) {
+    if (chat.isConnected()) {
+        m_transcript.line("chat: logged in over TLS (certificate checked for the chat host)");
+        return Status::Done;
+    }
+    // The chat login data started the attempt: one that ended without a login found the server down
+    // or was refused. The link retries on its own; the run does not wait for it.
+    if (chat.isAttemptRunning()) return Status::Waiting;
+    m_script.fail("the first login attempt ended without a login (the chat server is down or refused it)");
+    return Status::Failed;
 }
 
 void ChatSteps::stopPeer() {
@@ -66,13 +73,14 @@ void ChatSteps::stopPeer() {
 
 void ChatSteps::addOwnLineAlone() {
     // Alone at the table: the own line must come back from the room.
-    m_script.add({"the own line back from the room", [this] { m_observers.sayOwnLine(kOwnLineAlone); },
-                  [this] { return m_observers.seen().ownLines > 0 ? Status::Done : Status::Waiting; }, 20s});
+    m_script.addToLink(
+        kLink, {"the own line back from the room", [this] { m_observers.sayOwnLine(kOwnLineAlone); },
+                [this] { return m_observers.seen().ownLines > 0 ? Status::Done : Status::Waiting; }, 20s});
 }
 
 void ChatSteps::addSecondPlayer(int table) {
-    m_script.add({"the second player's lines", [this, table] { startPeer(table); },
-                  [this] { return peerLines(); }, 30s});
+    m_script.addToLink(kLink, {"the second player's lines", [this, table] { startPeer(table); },
+                               [this] { return peerLines(); }, 30s});
 }
 
 void ChatSteps::startPeer(int table) {

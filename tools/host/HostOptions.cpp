@@ -95,6 +95,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             if (!flag(options.quiet)) return std::nullopt;
         } else if (name == "--misreport-stack") {
             if (!flag(options.misreportStack)) return std::nullopt;
+        } else if (name == "--chat-down") {
+            if (!flag(options.chatDown)) return std::nullopt;
         } else if (name == "--render") {
             // Two values: the scene file and the picture; the inline form gives the first.
             const auto scene = value();
@@ -152,6 +154,10 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     if (!passwordGiven)
         if (const char* p = environment(kPasswordVariable); p && *p) options.password = p;
 
+    if (!options.webApi.empty() && options.chatDown) {
+        error = "--chat-down applies to the embedded servers only";
+        return std::nullopt;
+    }
     if (!options.webApi.empty()) {
         // The session key and the password travel in these requests: only over TLS.
         if (options.webApi.rfind("https://", 0) != 0 || options.webApi.size() <= 8) {
@@ -193,6 +199,8 @@ std::string HostOptions::usage() {
            "  --table ID        the table to play at (default 1), or \"random\" for one the player\n"
            "                    can afford\n"
            "  --misreport-stack the embedded game server misreports one stack (the host's own test)\n"
+           "  --chat-down       start no embedded chat server (its port refuses connections): the chat\n"
+           "                    link fails, the rest of the run goes on, and the exit code is 1\n"
            "  --fast            run frames as fast as possible (same frame time of 1/60 s)\n"
            "  --quiet           print only the final line and errors\n"
            "  --screenshots DIR write a picture of each screen shown (NNN-<screen>.png) into DIR\n"

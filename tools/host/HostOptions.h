@@ -24,6 +24,9 @@ struct HostOptions {
     unsigned table = 1;
     /// For the host's own test of its money check: the simulator misreports one stack.
     bool misreportStack = false;
+    /// The embedded chat server is not started: its port refuses connections (the chat link fails
+    /// and the rest of the run goes on).
+    bool chatDown = false;
     /// Frames as fast as possible instead of in real time (the frame time stays 1/60 s).
     bool fast = false;
     /// Only the final line (and errors).

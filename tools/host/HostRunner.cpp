@@ -125,9 +125,15 @@ int HostRunner::run() {
     if (m_tablePhase)
         hands =
             "; " + std::to_string(m_tablePhase->handsPlayed()) + " hands played and checked, the table left";
-    m_transcript.finalLine("session complete: login, chat, game-server authentication and " +
-                           std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered") +
-                           hands);
+    const std::string done =
+        std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered") + hands;
+    // A failed link was reported when it failed; the rest of the run went on without it.
+    if (!m_script.linkFailures().empty()) {
+        m_transcript.finalLine("session incomplete: " + joined(m_script.linkFailures()) +
+                               "; login, game-server authentication and " + done);
+        return hostExit::SessionFailed;
+    }
+    m_transcript.finalLine("session complete: login, chat, game-server authentication and " + done);
     return hostExit::Ok;
 }
 
@@ -157,6 +163,7 @@ int HostRunner::startServers() {
     m_transcript.line("host: starting the embedded servers on 127.0.0.1");
     m_servers = std::make_unique<EmbeddedServers>();
     m_servers->setGameSeed(m_options.seed, m_options.misreportStack);
+    m_servers->setChatDown(m_options.chatDown);
     std::string error;
     switch (m_servers->start(m_options.email, m_options.password, error)) {
         case EmbeddedServers::Result::ProsodyMissing:
@@ -172,8 +179,12 @@ int HostRunner::startServers() {
     m_transcript.line(
         "host: game-server simulator on 127.0.0.1:" + std::to_string(m_servers->gameServerPort()) +
         ", pinging every " + std::to_string(EmbeddedServers::kPingIntervalMs) + " ms");
-    m_transcript.line("host: chat server (prosody) for " + m_servers->chatHost() + " on " +
-                      EmbeddedServers::chatAddress() + ":" + std::to_string(m_servers->chatPort()));
+    const std::string chatAt = EmbeddedServers::chatAddress() + ":" + std::to_string(m_servers->chatPort());
+    if (m_servers->chatDown())
+        m_transcript.line("host: no chat server for " + m_servers->chatHost() + " (--chat-down): " + chatAt +
+                          " refuses connections");
+    else
+        m_transcript.line("host: chat server (prosody) for " + m_servers->chatHost() + " on " + chatAt);
     m_transcript.line("host: web-API simulator on " + m_servers->webApiAddress() +
                       " (TLS, test CA), seeded with " + m_servers->player().name + " (" +
                       m_servers->player().email + ") and friend " + m_servers->secondPlayer().name);
@@ -293,6 +304,10 @@ void HostRunner::observe() {
 }
 
 void HostRunner::buildScript() {
+    m_script.setLinkReporter([this](const std::string& link, const std::string& reason) {
+        m_transcript.line(link + " failed: " + reason + "; the run goes on without it");
+        m_transcript.error(link + " failed: " + reason);
+    });
     m_loginSteps = std::make_unique<LoginSteps>(m_script, m_transcript, *m_observers);
     m_loginSteps->add(m_options.email, m_options.password);
     m_chatSteps = std::make_unique<ChatSteps>(m_script, m_transcript, *m_observers, m_servers.get());
