@@ -132,4 +132,43 @@ TEST(HostLinks, WithTheChatServerDownTheGameServerPartStillRuns) {
         << run.err;
 }
 
+// Each embedded server stopped and started again once: the run passes only with every recovery
+// seen, in this order, and every hand still checked.
+TEST(HostLinks, FaultsEachServerOnceAndEveryRecoveryIsSeen) {
+    const HostRun run = runHost({"--fast", "--seconds", "1", "--hands", "3", "--faults"}, {}, 300s);
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    const char* recoveries[] = {
+        R"(table: seated at seat \d+)",
+        R"(fault: the game server goes down during hand \d+; its tables wait)",
+        R"(fault: the game-server link lost the connection and keeps trying)",
+        R"(fault: the no-connection popup is shown on \w+: ".*")",
+        R"(fault: the game server is back on 127\.0\.0\.1:\d+)",
+        R"(fault: the game-server link reconnected and authenticated again; role "PLAY" set, the kept )"
+        R"(message resent \(.+\); the player is back at table 1, seat \d+)",
+        R"(fault: the no-connection popup is withdrawn \(\w+\))",
+        R"(fault: the hands go on after the outage \(hand \d+ ended\))",
+        R"(fault: the chat server goes down at the table)",
+        R"(fault: the chat link lost its login and keeps trying)",
+        R"(fault: the chat server is back on 127\.0\.0\.1:\d+)",
+        R"(fault: the chat link logged in again)",
+        R"(fault: the chat link entered the room table_\d+@conference\.chat\.zelvaro\.test again as 4711%Demo%\d+)",
+        R"(table: the game server saw the leave)",
+        R"(fault: every recovery seen)",
+        R"(session complete: .*3 hands played and checked)",
+    };
+    const auto transcript = lines(run.out);
+    std::size_t at = 0;
+    for (const char* recovery : recoveries) {
+        const std::regex pattern(recovery);
+        while (at < transcript.size() && !std::regex_search(transcript[at], pattern)) ++at;
+        ASSERT_LT(at, transcript.size()) << "missing or out of order: " << recovery << "\n" << run.out;
+    }
+    // Every hand across the outages passed its check.
+    EXPECT_EQ(run.out.find("FAILS"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("passes: stacks, pot"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "") << run.err;
+}
+
 }  // namespace

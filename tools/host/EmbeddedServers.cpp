@@ -216,6 +216,26 @@ void EmbeddedServers::stop() {
     m_refusingChatSocket = -1;
 }
 
+bool EmbeddedServers::takeGameServerDown() {
+    return m_gameServer && m_gameServer->suspend();
+}
+
+bool EmbeddedServers::bringGameServerBack(std::string& error) {
+    if (m_gameServer && m_gameServer->resume()) return true;
+    error = m_gameServer ? m_gameServer->lastError() : "no game server";
+    return false;
+}
+
+bool EmbeddedServers::takeChatDown() {
+    return m_chat && m_chat->isRunning() && m_chat->stop();
+}
+
+bool EmbeddedServers::bringChatBack(std::string& error) {
+    if (m_chat && m_chat->start()) return true;
+    error = m_chat ? m_chat->error() : "no chat server";
+    return false;
+}
+
 bool EmbeddedServers::checkAuthKey(std::uint32_t serial, const std::string& key) const {
     // Runs on the game server's thread; the web API's state is thread-safe.
     webapisim::WebApiSimulator* webApi = m_sessionsOfWebApi;

@@ -63,6 +63,14 @@ class EmbeddedServers {
     /// Stops every server (bounded waits); safe to call twice.
     void stop();
 
+    /// The game server goes down for a while and comes back on its port; its tables wait meanwhile
+    /// (GameServerSimulator::suspend).
+    [[nodiscard]] bool takeGameServerDown();
+    [[nodiscard]] bool bringGameServerBack(std::string& error);
+    /// The chat server stops; it starts again on its port with its accounts.
+    [[nodiscard]] bool takeChatDown();
+    [[nodiscard]] bool bringChatBack(std::string& error);
+
     const Account& player() const { return m_player; }
     const Account& secondPlayer() const { return m_friend; }
     std::string webApiAddress() const;

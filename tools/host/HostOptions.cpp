@@ -97,6 +97,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             if (!flag(options.misreportStack)) return std::nullopt;
         } else if (name == "--chat-down") {
             if (!flag(options.chatDown)) return std::nullopt;
+        } else if (name == "--faults") {
+            if (!flag(options.faults)) return std::nullopt;
         } else if (name == "--render") {
             // Two values: the scene file and the picture; the inline form gives the first.
             const auto scene = value();
@@ -154,8 +156,13 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     if (!passwordGiven)
         if (const char* p = environment(kPasswordVariable); p && *p) options.password = p;
 
-    if (!options.webApi.empty() && options.chatDown) {
-        error = "--chat-down applies to the embedded servers only";
+    if (!options.webApi.empty() && (options.chatDown || options.faults)) {
+        error = std::string(options.chatDown ? "--chat-down" : "--faults") +
+                " applies to the embedded servers only";
+        return std::nullopt;
+    }
+    if (options.chatDown && options.faults) {
+        error = "--faults needs the chat server: it takes no --chat-down";
         return std::nullopt;
     }
     if (!options.webApi.empty()) {
@@ -201,6 +208,9 @@ std::string HostOptions::usage() {
            "  --misreport-stack the embedded game server misreports one stack (the host's own test)\n"
            "  --chat-down       start no embedded chat server (its port refuses connections): the chat\n"
            "                    link fails, the rest of the run goes on, and the exit code is 1\n"
+           "  --faults          stop and start each embedded server once (the game server during a\n"
+           "                    hand, the chat server at the table); passes only when the client\n"
+           "                    recovers from each\n"
            "  --fast            run frames as fast as possible (same frame time of 1/60 s)\n"
            "  --quiet           print only the final line and errors\n"
            "  --screenshots DIR write a picture of each screen shown (NNN-<screen>.png) into DIR\n"

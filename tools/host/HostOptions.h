@@ -27,6 +27,9 @@ struct HostOptions {
     /// The embedded chat server is not started: its port refuses connections (the chat link fails
     /// and the rest of the run goes on).
     bool chatDown = false;
+    /// Each embedded server stopped and started again once at a fixed point; the run passes only
+    /// when every recovery is seen.
+    bool faults = false;
     /// Frames as fast as possible instead of in real time (the frame time stays 1/60 s).
     bool fast = false;
     /// Only the final line (and errors).

@@ -319,7 +319,12 @@ void HostRunner::buildScript() {
     m_tablePhase =
         std::make_unique<TablePhase>(m_script, m_transcript, *m_screen.get(), m_servers->gameServer(),
                                      TablePhase::Settings{m_options.table, m_options.hands, m_options.seed});
+    if (m_options.faults) {
+        m_faultSteps = std::make_unique<FaultSteps>(m_script, m_transcript, *m_observers, *m_servers);
+        m_tablePhase->setDuringHands([this] { return m_faultSteps->duringHands(); });
+    }
     m_tablePhase->add();
+    if (m_faultSteps) m_faultSteps->add();
     m_friendsSteps = std::make_unique<FriendsSteps>(m_script, m_transcript);
     m_friendsSteps->add();
     m_settingsSteps = std::make_unique<SettingsSteps>(m_script, m_transcript);

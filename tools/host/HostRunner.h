@@ -6,6 +6,7 @@
 
 #include "AndroidStandIn.h"
 #include "ChatSteps.h"
+#include "FaultSteps.h"
 #include "FriendsSteps.h"
 #include "GameServerSteps.h"
 #include "HostObservers.h"
@@ -96,6 +97,7 @@ class HostRunner {
     std::unique_ptr<TablePhase> m_tablePhase;
     std::unique_ptr<FriendsSteps> m_friendsSteps;
     std::unique_ptr<SettingsSteps> m_settingsSteps;
+    std::unique_ptr<FaultSteps> m_faultSteps;
     std::unique_ptr<Screenshots> m_screenshots;
 
     std::size_t m_serverEventsSeen = 0;

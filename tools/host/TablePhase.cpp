@@ -254,7 +254,8 @@ Status TablePhase::playHands() {
         m_script.fail("the table screen went away");
         return Status::Failed;
     }
-    if (!m_firstDifference.empty() || m_handsPlayed >= m_settings.hands) return Status::Done;
+    const bool held = m_duringHands && m_duringHands();
+    if (!m_firstDifference.empty() || (m_handsPlayed >= m_settings.hands && !held)) return Status::Done;
     checkInfoLine();
     keepPlaying();
     if (m_raise != RaiseStep::None && localPlayer() != nullptr && localPlayer()->onTurn) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -38,6 +39,8 @@ class TablePhase {
                gamesim::GameServerSimulator& server, Settings settings);
 
     void add();
+    /// Called every frame of the hands; while it answers true the hands go on past their number.
+    void setDuringHands(std::function<bool()> hook) { m_duringHands = std::move(hook); }
     /// The first difference of a failed hand check (empty while every hand passed).
     const std::string& firstDifference() const { return m_firstDifference; }
     int handsPlayed() const { return m_handsPlayed; }
@@ -106,4 +109,5 @@ class TablePhase {
     bool m_pauseMenuTapped = false;
     bool m_leaveTapped = false;
     int m_leaveFrames = 0;
+    std::function<bool()> m_duringHands;
 };
