@@ -491,5 +491,6 @@ TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItA
     }
     ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, kCycleBound)) << server->log();
     EXPECT_GE(requestTimes.size(), 2u);
-    EXPECT_FALSE(link->isInRoom()) << "no room until the next table join";
+    // The player is still at the table: its room is entered again.
+    EXPECT_TRUE(waitFor([this] { return link->isInRoom(); })) << "the table's room is entered again";
 }
