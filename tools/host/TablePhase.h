@@ -12,6 +12,7 @@
 #include "Transcript.h"
 
 class HostScreen;
+class QelCCControlSlider;
 class TableScreen;
 class TableButton;
 namespace gamesim {
@@ -62,9 +63,18 @@ class TablePhase {
     void reportHand(const gamesim::HandRecord& hand, const HandTranscript::Outcome& outcome);
     void checkInfoLine();
     void actOnTurn();
+    /// Whether the buttons show this turn's looks (counts the frames of the turn).
+    bool turnLooksShown();
     void setToggleNowAndThen();
     void keepPlaying();
     void continueRaise();
+    void dragSlider(QelCCControlSlider* slider);
+    /// Writes what the slider shows and taps the raise button the second time.
+    void confirmRaise(TableScreen* screen);
+    /// Once the game server has the player's action: whether it is the raise the slider showed.
+    void checkRaiseSent();
+    /// Writes the difference down and fails the run with it (unless an earlier one did).
+    void raiseFails(const std::string& difference);
     [[nodiscard]] bool tapMember(const std::string& member);
     [[nodiscard]] bool tapButton(int kind);
     bool buttonUsable(int kind) const;
@@ -94,9 +104,14 @@ class TablePhase {
     const void* m_confirmedPopup = nullptr;
     int m_turnsSeen = 0;
     bool m_acted = false;
+    int m_turnFrames = 0;
+    int m_settledFrames = 0;
     RaiseStep m_raise = RaiseStep::None;
     float m_raiseSlider = 0.f;
     int m_raiseFrames = 0;
+    /// The raise the slider showed when the raise button was tapped the second time.
+    std::int32_t m_raiseShown = 0;
+    std::size_t m_eventsAtRaise = 0;
     std::uint32_t m_toggleHand = 0;
     std::uint32_t m_toggleAsked = 0;
     bool m_letRunOut = false;
