@@ -29,6 +29,10 @@ struct HostOptions {
     /// Only the final line (and errors).
     bool quiet = false;
     bool help = false;
+    /// --steps: print the journey's named steps and exit.
+    bool listSteps = false;
+    /// --until: the named step after which the run ends (exit 0); empty: the whole journey.
+    std::string until;
     /// Empty: no screenshots. Otherwise the folder that gets one PNG each time a screen is shown.
     std::string screenshots;
     /// With --render: the scene file to draw on its own and the PNG to write, instead of a session.

@@ -12,6 +12,8 @@
 #include "HostOptions.h"
 #include "HostScreen.h"
 #include "HostStandIns.h"
+#include "Journey.h"
+#include "JourneyFront.h"
 #include "LoginSteps.h"
 #include "Screenshots.h"
 #include "SessionScript.h"
@@ -60,7 +62,7 @@ class HostRunner {
     bool makeWritableFolder();
     int startServers();
     void configureClient();
-    /// The app's launch through its application delegate, then the host's screen as the current screen.
+    /// The app's launch through its application delegate: the start prompt is the current screen.
     void startUp();
     void reportStartUp();
     void reportAnalytics();
@@ -69,7 +71,12 @@ class HostRunner {
     void goToBackground();
     SessionScript::Status comeBack();
     void observe();
+    /// Names the journey's steps in order; each one adds its script steps only when built.
+    void composeJourney();
+    void addTableSteps();
     void buildScript();
+    /// The final line of a run that went as far as it was asked to.
+    std::string completionLine() const;
     bool runFrames();
     void shutDown();
     void reportServerEvents();
@@ -90,6 +97,8 @@ class HostRunner {
     engine::RefPtr<HostStandIns> m_standIns;
     std::unique_ptr<HostObservers> m_observers;
     SessionScript m_script;
+    Journey m_journey;
+    std::unique_ptr<JourneyFront> m_front;
     std::unique_ptr<LoginSteps> m_loginSteps;
     std::unique_ptr<ChatSteps> m_chatSteps;
     std::unique_ptr<GameServerSteps> m_gameServerSteps;

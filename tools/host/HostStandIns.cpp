@@ -3,9 +3,6 @@
 #include "chat/ChatManager.h"
 #include "chat/XMPPChatMessage.h"
 #include "chat/XMPPNotificationCenter.h"
-#include "frame/SessionValues.h"
-#include "records/RestUser.h"
-#include "rest/RestNotificationCenter.h"
 
 HostStandIns::~HostStandIns() {
     unregisterAll();
@@ -14,24 +11,13 @@ HostStandIns::~HostStandIns() {
 void HostStandIns::registerAll() {
     if (m_registered) return;
     m_registered = true;
-    takeOwnRecordIntoSession();
     putTableLinesIntoChatHistory();
 }
 
 void HostStandIns::unregisterAll() {
     if (!m_registered) return;
     m_registered = false;
-    RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(this);
     XMPPNotificationCenter::sharedNotificationCenter()->removeAllObservers(this);
-}
-
-void HostStandIns::takeOwnRecordIntoSession() {
-    RestNotificationCenter::sharedNotificationCenter()->addObserver(
-        this,
-        [](engine::Ref* result) {
-            SessionValues::sharedSessionValues()->updateUserInfo(dynamic_cast<RestUser*>(result));
-        },
-        RestNotificationCenter::notificationName(getType::UserInfo), nullptr);
 }
 
 void HostStandIns::putTableLinesIntoChatHistory() {

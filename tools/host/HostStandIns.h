@@ -18,9 +18,6 @@ class HostStandIns : public engine::Ref {
 
   private:
     HostStandIns() = default;
-    /// Stands in for the login sequencer (account): takes the player's own user record into the
-    /// session.
-    void takeOwnRecordIntoSession();
     /// Stands in for the table model: puts the lines of the table's chat room into the chat
     /// history.
     void putTableLinesIntoChatHistory();
