@@ -153,6 +153,10 @@ TEST(HostOptions, StepsAndUntilChooseHowMuchOfTheJourneyRuns) {
     ASSERT_TRUE(defaults) << error;
     EXPECT_FALSE(defaults->listSteps);
     EXPECT_EQ(defaults->until, "");
+    EXPECT_FALSE(defaults->wrongPassword);
+    const auto refusedLogin = parse({"--wrong-password", "--until", "login"}, {}, error);
+    ASSERT_TRUE(refusedLogin) << error;
+    EXPECT_TRUE(refusedLogin->wrongPassword);
 
     const struct {
         std::vector<std::string> arguments;
@@ -179,6 +183,7 @@ TEST(HostOptions, StepsAndUntilChooseHowMuchOfTheJourneyRuns) {
         {{"--until"}, "--until needs a value"},
         {{"--until="}, "--until needs a value"},
         {{"--steps=all"}, "--steps takes no value"},
+        {{"--wrong-password=yes"}, "--wrong-password takes no value"},
         {{"--web-api", "https://api.example", "--until", "lobby"},
          "--web-api needs --email and --password (or ZELVARO_HOST_EMAIL and ZELVARO_HOST_PASSWORD)"},
         {{"--render", "Lobby.ccbi", "lobby.png", "--steps"},

@@ -97,6 +97,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             if (!flag(options.listSteps)) return std::nullopt;
         } else if (name == "--misreport-stack") {
             if (!flag(options.misreportStack)) return std::nullopt;
+        } else if (name == "--wrong-password") {
+            if (!flag(options.wrongPassword)) return std::nullopt;
         } else if (name == "--render") {
             // Two values: the scene file and the picture; the inline form gives the first.
             const auto scene = value();
@@ -202,6 +204,7 @@ std::string HostOptions::usage() {
            "  --steps           list the journey's named steps and exit\n"
            "  --until STEP      end the run (exit 0) once the named step is done\n"
            "  --misreport-stack the embedded game server misreports one stack (the host's own test)\n"
+           "  --wrong-password  a wrong password is typed on the login screen (the host's own test)\n"
            "  --fast            run frames as fast as possible (same frame time of 1/60 s)\n"
            "  --quiet           print only the final line and errors\n"
            "  --screenshots DIR write a picture of each screen shown (NNN-<screen>.png) into DIR\n"

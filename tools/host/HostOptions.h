@@ -24,6 +24,8 @@ struct HostOptions {
     unsigned table = 1;
     /// For the host's own test of its money check: the simulator misreports one stack.
     bool misreportStack = false;
+    /// For the host's own test of a refused login: the login screen gets a wrong password typed.
+    bool wrongPassword = false;
     /// Frames as fast as possible instead of in real time (the frame time stays 1/60 s).
     bool fast = false;
     /// Only the final line (and errors).

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "EmbeddedServers.h"
+#include "HostTexts.h"
 #include "JourneyScreen.h"
 #include "SceneRender.h"
 #include "app/AppStartup.h"
@@ -114,6 +115,7 @@ int HostRunner::run() {
     buildScript();
 
     const bool completed = runFrames();
+    reportAnalytics();
     shutDown();
     if (g_interrupted) {
         m_transcript.error("interrupted");
@@ -148,7 +150,8 @@ std::string HostRunner::completionLine() const {
     if (m_tablePhase)
         hands =
             "; " + std::to_string(m_tablePhase->handsPlayed()) + " hands played and checked, the table left";
-    return "session complete: login, chat, game-server authentication and " + std::to_string(pings) +
+    return "session complete: the start prompt, the login screen, the lobby, chat, game-server authentication and " +
+           std::to_string(pings) +
            (pings == 1 ? " ping answered" : " pings answered") + hands;
 }
 
@@ -240,7 +243,6 @@ void HostRunner::startUp() {
                       std::string(m_options.fast ? " (as fast as possible)" : "") +
                       "; session handler created and registered; the current screen: " +
                       JourneyScreen::currentClass());
-    reportAnalytics();
 }
 
 void HostRunner::reportStartUp() {
@@ -264,9 +266,12 @@ void HostRunner::reportStartUp() {
 }
 
 void HostRunner::reportAnalytics() {
+    std::vector<std::string> screens;
     for (const auto& call : standin::JvmTestHost::calls("logGoogleAnalyticsScreen"))
-        if (!call.args.empty() && call.args[0])
-            m_transcript.line("android: analytics screen \"" + *call.args[0] + "\" (" + call.method + ")");
+        if (!call.args.empty() && call.args[0]) screens.push_back(hostText::escaped(*call.args[0]));
+    if (!screens.empty())
+        m_transcript.line("android: the screens the bridge reported to analytics (logGoogleAnalyticsScreen): " +
+                          joined(screens));
 }
 
 void HostRunner::addLifeCycleSteps() {
@@ -325,7 +330,9 @@ void HostRunner::composeJourney() {
                   "the game-server lists, the chat login data, the player's info and friends",
                   [this] {
                       m_loginSteps = std::make_unique<LoginSteps>(m_script, m_transcript, *m_observers);
-                      m_loginSteps->add(m_options.email, m_options.password);
+                      // One character more than the right one makes a wrong one.
+                      m_loginSteps->add(m_options.email, m_options.wrongPassword ? "x" + m_options.password
+                                                                                 : m_options.password);
                   });
     m_journey.add("lobby", "the lobby is the current screen: its player header", [this] { m_front->addLobby(); });
     m_journey.add("chat", "the chat login, the table's room, the lines with the second player", [this] {

@@ -159,7 +159,7 @@ Status LoginSteps::login() {
         const MessageBoxPopup* box = JourneyScreen::messageBox(HostTouches::sceneRoot());
         if (box == nullptr && ++m_framesSinceRefusal < kRefusalFrames) return Status::Waiting;
         m_script.fail("the web API refused the login: " + hostText::error(reply->error) +
-                      (box ? "; the login screen shows " + JourneyScreen::messageBoxText(*box)
+                      (box ? "; the login screen shows the message box " + JourneyScreen::messageBoxText(*box)
                            : std::string("; the login screen shows no message box")));
         return Status::Failed;
     }
