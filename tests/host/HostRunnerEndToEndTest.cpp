@@ -133,6 +133,22 @@ TEST(HostRunnerEndToEnd, StepsListsTheJourneyAndUntilEndsItCleanlyAfterOne) {
     EXPECT_EQ(unknown.out.find("host: starting"), std::string::npos) << unknown.out;
 }
 
+TEST(HostRunnerEndToEnd, ATableAtRandomIsTheLobbysImmediatePlay) {
+    const HostRun run = runHost({"--fast", "--seconds", "1", "--table", "random", "--until", "seat"});
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const auto transcript = lines(run.out);
+    expectInOrder(transcript,
+                  {R"(tables: TableBuyInPopup is up)",
+                   R"(tables: tapped ccb_close_sprite; the list closes for the lobby's immediate play)",
+                   R"(lobby: tapped ccb_sprite_playnow for a table the player can afford, at random)",
+                   R"(table: joined table \d+ )", R"(table: seated at seat \d with \d+ chips)",
+                   R"(journey ended after the step "seat" \(--until\): .*, table, seat$)"},
+                  run.out);
+    // The immediate play asks for a seat itself: no seat is tapped.
+    EXPECT_EQ(find(transcript, R"(table: tapped the empty seat)"), transcript.size()) << run.out;
+}
+
 TEST(HostRunnerEndToEnd, AWrongPasswordTypedLeavesTheLoginScreenShowingTheRefusal) {
     const HostRun run = runHost({"--fast", "--wrong-password"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
     ASSERT_FALSE(run.timedOut) << run.out << run.err;

@@ -187,8 +187,9 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 std::string HostOptions::usage() {
     return "usage: zelvaro-host [options]\n"
            "       zelvaro-host --render FILE.ccbi OUT.png\n"
-           "Runs the game library headless through a whole client session: web-API login, chat,\n"
-           "game-server authentication and pings, then (with the embedded servers) hands at a table.\n"
+           "Runs the game headless through a whole client session as a player taps and types: the\n"
+           "start prompt, the login screen, the lobby, chat, the game-server link, the cash-table list,\n"
+           "then (with the embedded servers) hands at a table and back to the lobby.\n"
            "Without --web-api it starts local servers for it.\n"
            "\n"
            "  --web-api URL     run against this web API (https://...) instead of the embedded servers\n"

@@ -40,11 +40,12 @@ enum code {
 };
 }  // namespace hostExit
 
-/// Runs the library headless through one whole client session, as the Android app would run it:
-/// the engine's director and frame loop, the Java stand-in as the Android side, the app's own
-/// start-up, then the web-API login, the chat with a second player at a table, the
-/// game-server authentication and pings, and (with the embedded servers) hands at a table. Each step is one
-/// line of the transcript; every wait has a time-out. Main thread.
+/// Runs the app headless through one whole client session, as a player uses it: the engine's
+/// director and frame loop, the Java stand-in as the Android side, the app's own start-up, then the
+/// journey's named steps (`Journey`) by taps and typing on the app's screens: the start prompt, the
+/// login screen, the lobby, the chat with a second player, the game-server link the lobby opens, the
+/// cash-table list and (with the embedded servers) hands at a table. Each step is one line of the
+/// transcript; every wait has a time-out. Main thread.
 class HostRunner {
   public:
     HostRunner(HostOptions options, Transcript& transcript);

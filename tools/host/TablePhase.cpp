@@ -160,6 +160,8 @@ Status TablePhase::seatAndBuyIn() {
                           std::to_string(user ? user->money : 0) + " chips");
         return Status::Done;
     }
+    // The immediate play asks for any free seat itself: its add-chips popup is confirmed by tick().
+    if (table()->joinAndSitFlag) return Status::Waiting;
     // Another seat is tried only when a bot took the tapped one meanwhile.
     if (m_seatTapped) {
         const std::uint32_t holder = table()->getPlayerAtSeat(m_tappedSeat)->getSerial();
