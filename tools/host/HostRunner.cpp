@@ -349,8 +349,14 @@ void HostRunner::composeJourney() {
                   [this] { addLifeCycleSteps(); });
     m_journey.add("tables", "the cash-table list the lobby opened: how many tables, the row shown",
                   [this] { m_front->addCashTables(); });
-    // The hands are checked against the embedded game server's records.
-    if (m_options.embedded()) addTableSteps();
+    // The hands are checked against the embedded game server's records; the steps from the lobby
+    // after the table need the simulator's seeded records.
+    if (!m_options.embedded()) return;
+    addTableSteps();
+    m_friendsSteps = std::make_unique<FriendsSteps>(m_script, m_transcript);
+    m_friendsSteps->add(m_journey);
+    m_settingsSteps = std::make_unique<SettingsSteps>(m_script, m_transcript);
+    m_settingsSteps->add(m_journey);
 }
 
 void HostRunner::addTableSteps() {
