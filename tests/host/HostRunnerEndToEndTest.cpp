@@ -22,7 +22,8 @@ using hosttest::runHost;
 constexpr const char* kPassword = "e2e-Secret-Pw-4193";
 
 /// The position of the first line at or after `from` that matches, or the line count.
-std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern, std::size_t from = 0) {
+std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern,
+                 std::size_t from = 0) {
     const std::regex re(pattern);
     while (from < transcript.size() && !std::regex_search(transcript[from], re)) ++from;
     return from;
@@ -38,7 +39,8 @@ void expectInOrder(const std::vector<std::string>& transcript, const std::vector
 }
 
 TEST(HostRunnerEndToEnd, TheJourneyFromTheStartPromptThroughTheLobbyToTheTableAndBack) {
-    const HostRun run = runHost({"--fast", "--seconds", "1.5", "--hands", "2"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
+    const HostRun run =
+        runHost({"--fast", "--seconds", "1.5", "--hands", "2"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
@@ -107,7 +109,8 @@ TEST(HostRunnerEndToEnd, StepsListsTheJourneyAndUntilEndsItCleanlyAfterOne) {
     std::vector<std::string> ids;
     for (const auto& line : lines(list.out)) ids.push_back(line.substr(0, line.find(' ')));
     // The journey's front and the table, in this order, among the others' steps.
-    expectInOrder(ids, {"^startup$", "^prompt$", "^login$", "^lobby$", "^table$", "^seat$", "^hands$", "^leave$"},
+    expectInOrder(ids,
+                  {"^startup$", "^prompt$", "^login$", "^lobby$", "^table$", "^seat$", "^hands$", "^leave$"},
                   list.out);
 
     const HostRun lobby = runHost({"--fast", "--until", "lobby"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
@@ -127,8 +130,9 @@ TEST(HostRunnerEndToEnd, StepsListsTheJourneyAndUntilEndsItCleanlyAfterOne) {
     EXPECT_EQ(unknown.exitCode, 2) << unknown.out << unknown.err;
     const auto errors = lines(unknown.err);
     ASSERT_EQ(errors.size(), 1u) << unknown.err;
-    EXPECT_TRUE(std::regex_search(errors[0], std::regex(R"(^zelvaro-host: error: --until: the journey has no )"
-                                                        R"(step "nowhere" \(its steps: startup, prompt, )")))
+    EXPECT_TRUE(
+        std::regex_search(errors[0], std::regex(R"(^zelvaro-host: error: --until: the journey has no )"
+                                                R"(step "nowhere" \(its steps: startup, prompt, )")))
         << errors[0];
     EXPECT_EQ(unknown.out.find("host: starting"), std::string::npos) << unknown.out;
 }
@@ -155,8 +159,9 @@ TEST(HostRunnerEndToEnd, AWrongPasswordTypedLeavesTheLoginScreenShowingTheRefusa
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     const auto errors = lines(run.err);
     ASSERT_EQ(errors.size(), 1u) << run.err;
-    EXPECT_TRUE(std::regex_search(errors[0], std::regex(R"(^zelvaro-host: error: the web API refused the login: )"
-                                                        R"(code \d+.*; the login screen shows the message box ")")))
+    EXPECT_TRUE(
+        std::regex_search(errors[0], std::regex(R"(^zelvaro-host: error: the web API refused the login: )"
+                                                R"(code \d+.*; the login screen shows the message box ")")))
         << errors[0];
     EXPECT_EQ(find(lines(run.out), R"(lobby: )"), lines(run.out).size()) << run.out;
     EXPECT_EQ(run.out.find(kPassword), std::string::npos);
@@ -299,7 +304,8 @@ TEST(HostRunnerEndToEnd, ScreenshotsOfEachSceneAndTheEndOfTheSession) {
         const std::string rest = run.out.substr(at);
         ASSERT_TRUE(std::regex_search(rest, found,
                                       std::regex("screenshot: " + folder + "/(\\d{3}-" + shown + "\\.png)")))
-            << shown << "\n" << run.out;
+            << shown << "\n"
+            << run.out;
         names.push_back(found[1]);
         at += static_cast<std::size_t>(found.position(0) + found.length(0));
     }

@@ -25,7 +25,10 @@ TEST(Transcript, ALineStaysOneLineWhateverTextReachesIt) {
         {"two\nlines", "two\\nlines"},
         {"a\ttab and a carriage\rreturn", "a\\ttab and a carriage\\x0dreturn"},
         {"escape \x1b[31mred\x1b[0m and delete \x7f", "escape \\x1b[31mred\\x1b[0m and delete \\x7f"},
-        {"umlauts stay: Gr\xc3\xbc\xc3\x9f" "e", "umlauts stay: Gr\xc3\xbc\xc3\x9f" "e"},
+        {"umlauts stay: Gr\xc3\xbc\xc3\x9f"
+         "e",
+         "umlauts stay: Gr\xc3\xbc\xc3\x9f"
+         "e"},
     };
     for (const auto& c : cases) {
         std::FILE* out = std::tmpfile();

@@ -74,8 +74,8 @@ int HostRunner::run() {
             return hostExit::Ok;
         }
         if (!m_options.until.empty() && !m_journey.has(m_options.until)) {
-            m_transcript.error("--until: the journey has no step \"" + m_options.until + "\" (its steps: " +
-                               m_journey.ids() + ")");
+            m_transcript.error("--until: the journey has no step \"" + m_options.until +
+                               "\" (its steps: " + m_journey.ids() + ")");
             return hostExit::BadOptions;
         }
     }
@@ -150,9 +150,9 @@ std::string HostRunner::completionLine() const {
     if (m_tablePhase)
         hands =
             "; " + std::to_string(m_tablePhase->handsPlayed()) + " hands played and checked, the table left";
-    return "session complete: the start prompt, the login screen, the lobby, chat, game-server authentication and " +
-           std::to_string(pings) +
-           (pings == 1 ? " ping answered" : " pings answered") + hands;
+    return "session complete: the start prompt, the login screen, the lobby, chat, game-server "
+           "authentication and " +
+           std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered") + hands;
 }
 
 void HostRunner::installInterruptHandler() {
@@ -239,10 +239,10 @@ void HostRunner::startUp() {
     engine::Director::getInstance()->mainLoop(kFrameTime);
     reportStartUp();
     if (m_screenshots) m_screenshots->afterFrame(currentScreenName());
-    m_transcript.line("start-up: engine headless at 480x320, 60 frames a second" +
-                      std::string(m_options.fast ? " (as fast as possible)" : "") +
-                      "; session handler created and registered; the current screen: " +
-                      JourneyScreen::currentClass());
+    m_transcript.line(
+        "start-up: engine headless at 480x320, 60 frames a second" +
+        std::string(m_options.fast ? " (as fast as possible)" : "") +
+        "; session handler created and registered; the current screen: " + JourneyScreen::currentClass());
 }
 
 void HostRunner::reportStartUp() {
@@ -270,8 +270,9 @@ void HostRunner::reportAnalytics() {
     for (const auto& call : standin::JvmTestHost::calls("logGoogleAnalyticsScreen"))
         if (!call.args.empty() && call.args[0]) screens.push_back(hostText::escaped(*call.args[0]));
     if (!screens.empty())
-        m_transcript.line("android: the screens the bridge reported to analytics (logGoogleAnalyticsScreen): " +
-                          joined(screens));
+        m_transcript.line(
+            "android: the screens the bridge reported to analytics (logGoogleAnalyticsScreen): " +
+            joined(screens));
 }
 
 void HostRunner::addLifeCycleSteps() {
@@ -334,17 +335,19 @@ void HostRunner::composeJourney() {
                       m_loginSteps->add(m_options.email, m_options.wrongPassword ? "x" + m_options.password
                                                                                  : m_options.password);
                   });
-    m_journey.add("lobby", "the lobby is the current screen: its player header", [this] { m_front->addLobby(); });
+    m_journey.add("lobby", "the lobby is the current screen: its player header",
+                  [this] { m_front->addLobby(); });
     m_journey.add("chat", "the chat login, the table's room, the lines with the second player", [this] {
         m_chatSteps = std::make_unique<ChatSteps>(m_script, m_transcript, *m_observers, m_servers.get());
         m_chatSteps->add();
     });
-    m_journey.add("gameserver",
-                  "the lobby's cash tables tapped: the game-server link authenticated, the pings answered", [this] {
-                      m_front->addCashTablesTapped();
-                      m_gameServerSteps = std::make_unique<GameServerSteps>(m_script, m_transcript, *m_observers);
-                      m_gameServerSteps->add(m_servers != nullptr, m_options.seconds);
-                  });
+    m_journey.add(
+        "gameserver",
+        "the lobby's cash tables tapped: the game-server link authenticated, the pings answered", [this] {
+            m_front->addCashTablesTapped();
+            m_gameServerSteps = std::make_unique<GameServerSteps>(m_script, m_transcript, *m_observers);
+            m_gameServerSteps->add(m_servers != nullptr, m_options.seconds);
+        });
     m_journey.add("lifecycle", "the app to the background and back, the pings answered again",
                   [this] { addLifeCycleSteps(); });
     m_journey.add("tables", "the cash-table list the lobby opened: how many tables, the row shown",

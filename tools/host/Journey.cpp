@@ -15,7 +15,8 @@ std::string Journey::list() const {
     std::size_t width = 0;
     for (const Entry& e : m_entries) width = std::max(width, e.id.size());
     std::string text;
-    for (const Entry& e : m_entries) text += e.id + std::string(width + 2 - e.id.size(), ' ') + e.summary + "\n";
+    for (const Entry& e : m_entries)
+        text += e.id + std::string(width + 2 - e.id.size(), ' ') + e.summary + "\n";
     return text;
 }
 

@@ -59,7 +59,8 @@ void JourneyFront::addCashTables() {
 }
 
 void JourneyFront::addTableChosen() {
-    m_script.add({m_table == 0 ? std::string("the lobby's immediate play") : "the row of table " + std::to_string(m_table),
+    m_script.add({m_table == 0 ? std::string("the lobby's immediate play")
+                               : "the row of table " + std::to_string(m_table),
                   [this] { m_tapped = false; }, [this] { return tableChosen(); }, 30s});
 }
 
@@ -158,7 +159,8 @@ void JourneyFront::dragTo(TableBuyInPopup& popup, std::size_t index, std::size_t
     if (thumb == nullptr) return;
     const float target = count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.f;
     const float range = slider->getMaximumValue() - slider->getMinimumValue();
-    const float track = slider->getBackgroundSprite() ? slider->getBackgroundSprite()->getContentSize().width : 0.f;
+    const float track =
+        slider->getBackgroundSprite() ? slider->getBackgroundSprite()->getContentSize().width : 0.f;
     const float travel = slider->getAllowThumbOverlap() ? track : track - thumb->getContentSize().width;
     if (range <= 0.f || travel <= 0.f) return;
     // From the thumb's middle, by the distance the change of value takes on the track.
@@ -184,16 +186,16 @@ Status JourneyFront::tableChosen() {
     if (m_drags > 0 && shown == m_row) {
         // The row the slider shows is the client's choice of table.
         const std::uint32_t table = Table::sharedTable()->tableId;
-        const std::string row = "row " + std::to_string(m_row + 1) + " of " + std::to_string(count) + ": " +
-                                shownRow(*popup);
+        const std::string row =
+            "row " + std::to_string(m_row + 1) + " of " + std::to_string(count) + ": " + shownRow(*popup);
         if (table == m_table) {
             if (!tap(popup, kListPlay)) {
                 m_script.fail(std::string("the cash-table list shows no ") + kListPlay);
                 return Status::Failed;
             }
             m_tapped = true;
-            m_transcript.line("tables: the slider shows the row of table " + std::to_string(table) + " (" + row +
-                              "); tapped " + kListPlay);
+            m_transcript.line("tables: the slider shows the row of table " + std::to_string(table) + " (" +
+                              row + "); tapped " + kListPlay);
             return Status::Waiting;
         }
         m_rowsSeen.push_back("table " + std::to_string(table) + " (" + shownRow(*popup) + ")");
@@ -202,7 +204,8 @@ Status JourneyFront::tableChosen() {
     if (m_row >= count || m_drags > static_cast<int>(count) + kSpareDrags) {
         std::string rows;
         for (const auto& r : m_rowsSeen) rows += (rows.empty() ? "" : ", ") + r;
-        m_script.fail("the cash-table list shows no table " + std::to_string(m_table) + " (its rows: " + rows + ")");
+        m_script.fail("the cash-table list shows no table " + std::to_string(m_table) +
+                      " (its rows: " + rows + ")");
         return Status::Failed;
     }
     dragTo(*popup, m_row, count);
@@ -226,6 +229,7 @@ Status JourneyFront::playNow(TableBuyInPopup* popup) {
         return Status::Failed;
     }
     m_tapped = true;
-    m_transcript.line(std::string("lobby: tapped ") + kPlayNow + " for a table the player can afford, at random");
+    m_transcript.line(std::string("lobby: tapped ") + kPlayNow +
+                      " for a table the player can afford, at random");
     return Status::Waiting;
 }

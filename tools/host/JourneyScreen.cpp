@@ -27,7 +27,8 @@ T* findBelow(engine::Node* root, const F& wanted) {
 }  // namespace
 
 std::string JourneyScreen::currentClass() {
-    ZelvaroScreenInterface* screen = Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen();
+    ZelvaroScreenInterface* screen =
+        Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen();
     if (screen == nullptr) return "no screen";
     const char* mangled = typeid(*screen).name();
     int status = 0;
@@ -45,13 +46,15 @@ std::string JourneyScreen::messageBoxText(const MessageBoxPopup& box) {
 }
 
 engine::EditBox* JourneyScreen::editBoxWithPlaceholder(engine::Node* root, const std::string& placeholder) {
-    return findBelow<engine::EditBox>(
-        root, [&](const engine::EditBox& box) { return box.isRunning() && box.getPlaceHolder() == placeholder; });
+    return findBelow<engine::EditBox>(root, [&](const engine::EditBox& box) {
+        return box.isRunning() && box.getPlaceHolder() == placeholder;
+    });
 }
 
 std::string JourneyScreen::labelText(engine::Node* root, const std::string& name) {
     engine::Node* node = HostTouches::findMember(root, name);
-    if (const auto* label = dynamic_cast<const engine::LabelTTF*>(node)) return hostText::escaped(label->getString());
+    if (const auto* label = dynamic_cast<const engine::LabelTTF*>(node))
+        return hostText::escaped(label->getString());
     if (const auto* label = dynamic_cast<const qelkit::TTFLabelAuto*>(node))
         return hostText::escaped(label->getString());
     return {};

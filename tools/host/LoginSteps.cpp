@@ -11,12 +11,12 @@
 #include "engine/LabelTTF.h"
 #include "frame/BuildSettings.h"
 #include "frame/SessionValues.h"
+#include "popups/MessageBoxPopup.h"
+#include "qelkit/Loca.h"
 #include "records/RestAuthToken.h"
 #include "records/RestJabberInfo.h"
 #include "records/RestPokerServer.h"
 #include "records/RestUser.h"
-#include "popups/MessageBoxPopup.h"
-#include "qelkit/Loca.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ void LoginSteps::add(const std::string& email, const std::string& password) {
     m_email = email;
     m_password = password;
     m_script.add({"the login screen", nullptr, [this] { return loginScreen(); }, 20s});
-    m_script.add({"the e-mail address and password typed and sent", nullptr, [this] { return typeAndSend(); },
-                  20s});
+    m_script.add(
+        {"the e-mail address and password typed and sent", nullptr, [this] { return typeAndSend(); }, 20s});
     m_script.add({"the login reply", nullptr, [this] { return login(); }, 30s});
     m_script.add({"the game-server lists", nullptr, [this] { return serverLists(); }, 20s});
     m_script.add({"the chat login data", nullptr, [this] { return chatLoginData(); }, 20s});
@@ -63,11 +63,12 @@ Status LoginSteps::loginScreen() {
         const engine::EditBox* password =
             JourneyScreen::editBoxWithPlaceholder(screen, loc(kPasswordPlaceholder));
         if (email == nullptr || password == nullptr) return Status::Waiting;
-        m_transcript.line("login screen: " + JourneyScreen::currentClass() + " is current: the boxes \"" +
-                          hostText::escaped(email->getPlaceHolder()) + "\" and \"" +
-                          hostText::escaped(password->getPlaceHolder()) + "\", " +
-                          (email->getText().empty() && password->getText().empty() ? "both empty" : "filled") +
-                          ", and " + kLoginButton);
+        m_transcript.line(
+            "login screen: " + JourneyScreen::currentClass() + " is current: the boxes \"" +
+            hostText::escaped(email->getPlaceHolder()) + "\" and \"" +
+            hostText::escaped(password->getPlaceHolder()) + "\", " +
+            (email->getText().empty() && password->getText().empty() ? "both empty" : "filled") + ", and " +
+            kLoginButton);
         return Status::Done;
     }
     StartScreenPrompt* prompt = JourneyScreen::current<StartScreenPrompt>();
@@ -85,16 +86,16 @@ Status LoginSteps::loginScreen() {
 }
 
 bool LoginSteps::tapBox(const char* placeholderKey) {
-    engine::EditBox* box = JourneyScreen::editBoxWithPlaceholder(JourneyScreen::current<LoginScreen>(),
-                                                                 loc(placeholderKey));
+    engine::EditBox* box =
+        JourneyScreen::editBoxWithPlaceholder(JourneyScreen::current<LoginScreen>(), loc(placeholderKey));
     if (box == nullptr) return false;
     m_touches.tap(HostTouches::centreOf(box));
     return true;
 }
 
 bool LoginSteps::typeInto(const char* placeholderKey, const std::string& text) {
-    engine::EditBox* box = JourneyScreen::editBoxWithPlaceholder(JourneyScreen::current<LoginScreen>(),
-                                                                 loc(placeholderKey));
+    engine::EditBox* box =
+        JourneyScreen::editBoxWithPlaceholder(JourneyScreen::current<LoginScreen>(), loc(placeholderKey));
     if (box == nullptr || !box->isEditing()) return false;
     // The keyboard's text, then its return key, which closes the box.
     engine::IMEDispatcher::getInstance()->injectText(text);
@@ -129,7 +130,8 @@ Status LoginSteps::typeAndSend() {
             return Status::Done;
     }
     const engine::EditBox* email = JourneyScreen::editBoxWithPlaceholder(screen, loc(kEmailPlaceholder));
-    const engine::EditBox* password = JourneyScreen::editBoxWithPlaceholder(screen, loc(kPasswordPlaceholder));
+    const engine::EditBox* password =
+        JourneyScreen::editBoxWithPlaceholder(screen, loc(kPasswordPlaceholder));
     engine::Node* button = HostTouches::findMember(screen, kLoginButton);
     if (email == nullptr || password == nullptr || button == nullptr) {
         m_script.fail(std::string("the login screen lost its boxes or its ") + kLoginButton);
@@ -203,8 +205,7 @@ Status LoginSteps::chatLoginData() {
         return Status::Failed;
     }
     m_transcript.line("web API: chat login data for " + hostText::escaped(reply->info.username) + "@" +
-                      hostText::escaped(reply->info.jabberHost) +
-                      "; the chat link starts");
+                      hostText::escaped(reply->info.jabberHost) + "; the chat link starts");
     return Status::Done;
 }
 
@@ -216,8 +217,9 @@ Status LoginSteps::infoAndFriends() {
         return Status::Failed;
     }
     const auto* s = session();
-    m_transcript.line("web API: player " + hostText::escaped(s->userName) + ", " + hostText::escaped(s->chipsText) +
-                      " chips, level " + std::to_string(s->level) + " (" + hostText::escaped(s->levelName) + ")");
+    m_transcript.line("web API: player " + hostText::escaped(s->userName) + ", " +
+                      hostText::escaped(s->chipsText) + " chips, level " + std::to_string(s->level) + " (" +
+                      hostText::escaped(s->levelName) + ")");
     std::string friends;
     for (const auto& f : s->friends)
         friends += (friends.empty() ? ": " : ", ") + hostText::escaped(f.name) + " (" +

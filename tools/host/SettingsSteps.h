@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ScreenFinger.h"
 #include "Journey.h"
+#include "ScreenFinger.h"
 #include "SessionScript.h"
 #include "Transcript.h"
 

@@ -131,7 +131,8 @@ Status TablePhase::tableShown() {
     TableScreen* screen = tableScreen();
     // The immediate play joins and sits at once: the player may be seated by the first look.
     const std::uint32_t state = localState();
-    if (screen == nullptr || !screen->isRunning() || (state != playerState::Hover && state != playerState::Seated))
+    if (screen == nullptr || !screen->isRunning() ||
+        (state != playerState::Hover && state != playerState::Seated))
         return Status::Waiting;
     m_joined = true;
     m_replayedHand = m_hands.handId();

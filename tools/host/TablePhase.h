@@ -21,8 +21,8 @@ struct HandRecord;
 /// The host's table phase, from the lobby's choice of a cash table of the dealing simulator: the
 /// table transition and the join, then the player taps an empty seat and buys in through the
 /// add-chips popup, plays the hands by touches on the table's buttons (found by their scene-file
-/// members) with a seeded policy, and leaves through the pause menu. Each hand is written down as the client shows it and checked against the simulator's
-/// record. Main thread.
+/// members) with a seeded policy, and leaves through the pause menu. Each hand is written down as the client
+/// shows it and checked against the simulator's record. Main thread.
 class TablePhase {
   public:
     struct Settings {
