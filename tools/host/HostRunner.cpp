@@ -191,7 +191,8 @@ void HostRunner::configureClient() {
     std::string ca = m_options.caFile;
     if (m_servers) {
         build.setWebApiBaseAddress(m_servers->webApiAddress());
-        // Avatar pictures come from the simulator too: the run contacts no address but loopback.
+        // Pictures come from the simulator too: the run contacts no address but loopback.
+        build.setPictureHost(m_servers->webApiAddress());
         build.setAvatarPictureStore(m_servers->webApiAddress());
         if (ca.empty()) ca = EmbeddedServers::caFile();
         // The chat host's name has no address here: connect to the local server, check the name.
@@ -308,6 +309,8 @@ void HostRunner::buildScript() {
     m_tablePhase->add([this] { m_tableExtras->add(); });
     m_friendsSteps = std::make_unique<FriendsSteps>(m_script, m_transcript);
     m_friendsSteps->add();
+    m_shopSteps = std::make_unique<ShopSteps>(m_script, m_transcript);
+    m_shopSteps->add();
     m_settingsSteps = std::make_unique<SettingsSteps>(m_script, m_transcript);
     m_settingsSteps->add();
 }

@@ -16,6 +16,7 @@
 #include "Screenshots.h"
 #include "SessionScript.h"
 #include "SettingsSteps.h"
+#include "ShopSteps.h"
 #include "TableExtras.h"
 #include "TablePhase.h"
 #include "Transcript.h"
@@ -96,6 +97,7 @@ class HostRunner {
     std::unique_ptr<GameServerSteps> m_gameServerSteps;
     std::unique_ptr<TablePhase> m_tablePhase;
     std::unique_ptr<FriendsSteps> m_friendsSteps;
+    std::unique_ptr<ShopSteps> m_shopSteps;
     std::unique_ptr<SettingsSteps> m_settingsSteps;
     std::unique_ptr<TableExtras> m_tableExtras;
     std::unique_ptr<Screenshots> m_screenshots;

@@ -792,6 +792,8 @@ WebApiReply WebApiState::settlePurchase(const std::string& body) {
         shown["chips_wf"] = now;
         shown["chips"] = std::to_string(now);
     }
+    // The user record shows the gold the purse holds, as after an avatar purchase.
+    if (gold > 0) record->as_object()["diamonds"] = purse["gold"];
     WebApiReply reply = jsonReply(
         200, json::object{
                  {"code", 200}, {"orderId", orderId}, {"chips", purse["chips"]}, {"gold", purse["gold"]}});
