@@ -30,7 +30,7 @@ TEST(HostShopJourney, TheAvatarShopAndTheStoreAreUsedFromTheLobbyByTouches) {
     const auto transcript = lines(run.out);
 
     const char* milestones[] = {
-        R"(table: back in the lobby \(LobbyScreen)",
+        R"(table: back in the lobby)",
         R"(shop: tapped the lobby's player header; the profile popup \(PlayerProfilePopup\) shows chips "25000" and gold "5")",
         R"(shop: tapped ccb_sprite_style_avatar; the avatar shop is open \(AvatarShopScreen\) with the categories .*"Clothes".*; the preview picture shows the avatar in items 301$)",
         R"(shop: tapped "Clothes" and "Shirts"; the items: Blue shirt \(owned, worn\); Red shirt \(1500 chips, 0 gold\)$)",

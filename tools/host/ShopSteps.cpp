@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/Sprite.h"
 #include "engine/TableViewCell.h"
 #include "frame/GameConfiguration.h"
+#include "frame/SessionValues.h"
 #include "popups/MessageBoxPopup.h"
 #include "rest/RestImage.h"
 #include "shop/AvatarShopCellCategoryItem.h"
@@ -346,6 +348,11 @@ Status ShopSteps::openProfile() {
         }
         return Status::Waiting;
     }
+    // The lobby's level check on its first user record resets the shop model (the shop lists are
+    // reloaded for a new level); a shop opened before it would lose its requests, so it comes first.
+    const SessionValues* session = SessionValues::sharedSessionValues();
+    if (m_profile == Profile::Tap && static_cast<std::int64_t>(session->level) > session->seenLevel)
+        return Status::Waiting;
     if (!profileShown(m_start)) return Status::Waiting;
     m_transcript.line(
         "shop: tapped the lobby's player header; the profile popup (PlayerProfilePopup) shows chips " +
