@@ -47,6 +47,7 @@ const char* const kGoldPack = "10 gold";
 const char* const kPreviewFolder = "/images/avatar/preview/";
 /// Frames a popup is given after its reply before it is read (its labels are written on the reply).
 constexpr int kSettleFrames = 2;
+constexpr std::chrono::seconds kStepTimeout{30};
 
 Zelvaro::GameConfiguration* configuration() {
     return Zelvaro::GameConfiguration::sharedGameConfiguration();
@@ -206,40 +207,35 @@ ShopSteps::ShopSteps(SessionScript& script, Transcript& transcript)
 ShopSteps::~ShopSteps() = default;
 
 void ShopSteps::add() {
-    addStep(
-        kAvatarShop, "the profile popup opened from the lobby's header", [this] { return openProfile(); },
-        30);
-    addStep(
-        kAvatarShop, "the avatar shop opened from the profile popup", [this] { return openAvatarShop(); },
-        30);
-    addStep(
-        kAvatarShop, std::string("the avatar shop's ") + kCategory + " and " + kSubCategory,
-        [this] { return chooseShirts(); }, 30);
-    addStep(
-        kAvatarShop, "an item previewed on the avatar", [this] { return previewItem(); }, 30);
-    addStep(
-        kAvatarShop, "the previewed item bought", [this] { return buyItem(); }, 30);
-    addStep(
-        kAvatarShop, "the outfit saved and kept by the server", [this] { return saveOutfit(); }, 30);
-    addStep(
-        kAvatarShop, "the lobby after the avatar shop", [this] { return backToLobby(); }, 30);
-    addStep(
-        kStore, "the chips-and-gold store opened from the lobby", [this] { return openStore(); }, 30);
-    addStep(
-        kStore, "a gold pack bought and settled", [this] { return buyPack(); }, 30);
-    addStep(
-        kStore, "the lobby after the store", [this] { return closeStore(); }, 30);
+    const struct {
+        const char* name;
+        std::string waitingFor;
+        Poll poll;
+    } steps[] = {
+        {kAvatarShop, "the profile popup opened from the lobby's header", &ShopSteps::openProfile},
+        {kAvatarShop, "the avatar shop opened from the profile popup", &ShopSteps::openAvatarShop},
+        {kAvatarShop, std::string("the avatar shop's ") + kCategory + " and " + kSubCategory,
+         &ShopSteps::chooseShirts},
+        {kAvatarShop, "an item previewed on the avatar", &ShopSteps::previewItem},
+        {kAvatarShop, "the previewed item bought", &ShopSteps::buyItem},
+        {kAvatarShop, "the outfit saved and kept by the server", &ShopSteps::saveOutfit},
+        {kAvatarShop, "the lobby after the avatar shop", &ShopSteps::backToLobby},
+        {kStore, "the chips-and-gold store opened from the lobby", &ShopSteps::openStore},
+        {kStore, "a gold pack bought and settled", &ShopSteps::buyPack},
+        {kStore, "the lobby after the store", &ShopSteps::closeStore},
+    };
+    for (const auto& step : steps) addStep(step.name, step.waitingFor, step.poll);
 }
 
-void ShopSteps::addStep(const char* name, std::string waitingFor, std::function<Status()> poll, int seconds) {
+void ShopSteps::addStep(const char* name, const std::string& waitingFor, Poll poll) {
     m_stepNames.push_back(name);
-    m_script.add({std::move(waitingFor),
+    m_script.add({waitingFor,
                   [this] {
                       m_stage = 0;
                       m_frames = 0;
                       m_profile = Profile::Tap;
                   },
-                  std::move(poll), std::chrono::seconds(seconds)});
+                  [this, poll] { return (this->*poll)(); }, kStepTimeout});
 }
 
 bool ShopSteps::touchesDone() {
@@ -473,7 +469,6 @@ Status ShopSteps::buyItem() {
                           quoted(header ? header->getString() : std::string()) + ": " +
                           quoted(box->getText()) + " (dismissed)");
         if (!tap(box)) return Status::Waiting;
-        m_messageBox = box;
         m_stage = 2;
         return Status::Waiting;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +46,8 @@ class ShopSteps {
     enum class Profile { Tap, Wait, Read };
     class EquippedWatch;
 
-    void addStep(const char* name, std::string waitingFor, std::function<Status()> poll, int seconds);
+    using Poll = Status (ShopSteps::*)();
+    void addStep(const char* name, const std::string& waitingFor, Poll poll);
 
     Status openProfile();
     Status openAvatarShop();
@@ -94,7 +94,6 @@ class ShopSteps {
     int m_savedId = 0;
     std::string m_savedName;
     std::size_t m_equippedBefore = 0;
-    const void* m_messageBox = nullptr;
     std::size_t m_settlementsBefore = 0;
     std::string m_packName;
     long long m_packGold = 0;
