@@ -207,24 +207,25 @@ ShopSteps::ShopSteps(SessionScript& script, Transcript& transcript)
 ShopSteps::~ShopSteps() = default;
 
 void ShopSteps::add() {
-    const struct {
-        const char* name;
-        std::string waitingFor;
-        Poll poll;
-    } steps[] = {
-        {kAvatarShop, "the profile popup opened from the lobby's header", &ShopSteps::openProfile},
-        {kAvatarShop, "the avatar shop opened from the profile popup", &ShopSteps::openAvatarShop},
-        {kAvatarShop, std::string("the avatar shop's ") + kCategory + " and " + kSubCategory,
-         &ShopSteps::chooseShirts},
-        {kAvatarShop, "an item previewed on the avatar", &ShopSteps::previewItem},
-        {kAvatarShop, "the previewed item bought", &ShopSteps::buyItem},
-        {kAvatarShop, "the outfit saved and kept by the server", &ShopSteps::saveOutfit},
-        {kAvatarShop, "the lobby after the avatar shop", &ShopSteps::backToLobby},
-        {kStore, "the chips-and-gold store opened from the lobby", &ShopSteps::openStore},
-        {kStore, "a gold pack bought and settled", &ShopSteps::buyPack},
-        {kStore, "the lobby after the store", &ShopSteps::closeStore},
-    };
-    for (const auto& step : steps) addStep(step.name, step.waitingFor, step.poll);
+    addAvatarShop();
+    addStore();
+}
+
+void ShopSteps::addAvatarShop() {
+    addStep(kAvatarShop, "the profile popup opened from the lobby's header", &ShopSteps::openProfile);
+    addStep(kAvatarShop, "the avatar shop opened from the profile popup", &ShopSteps::openAvatarShop);
+    addStep(kAvatarShop, std::string("the avatar shop's ") + kCategory + " and " + kSubCategory,
+            &ShopSteps::chooseShirts);
+    addStep(kAvatarShop, "an item previewed on the avatar", &ShopSteps::previewItem);
+    addStep(kAvatarShop, "the previewed item bought", &ShopSteps::buyItem);
+    addStep(kAvatarShop, "the outfit saved and kept by the server", &ShopSteps::saveOutfit);
+    addStep(kAvatarShop, "the lobby after the avatar shop", &ShopSteps::backToLobby);
+}
+
+void ShopSteps::addStore() {
+    addStep(kStore, "the chips-and-gold store opened from the lobby", &ShopSteps::openStore);
+    addStep(kStore, "a gold pack bought and settled", &ShopSteps::buyPack);
+    addStep(kStore, "the lobby after the store", &ShopSteps::closeStore);
 }
 
 void ShopSteps::addStep(const char* name, const std::string& waitingFor, Poll poll) {

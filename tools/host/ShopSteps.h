@@ -29,7 +29,12 @@ class ShopSteps {
     ShopSteps(const ShopSteps&) = delete;
     ShopSteps& operator=(const ShopSteps&) = delete;
 
+    /// Both journey steps, the avatar shop first.
     void add();
+    /// The steps of "avatarshop" (from the lobby to the lobby) and of "store" (likewise); the store
+    /// step reads the player's funds the avatar shop step left, so it comes after it.
+    void addAvatarShop();
+    void addStore();
     /// The journey step of each script step added, in the order added.
     const std::vector<std::string>& stepNames() const { return m_stepNames; }
 
