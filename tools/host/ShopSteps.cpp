@@ -9,7 +9,6 @@
 #include "AndroidStandIn.h"
 #include "HostTexts.h"
 #include "account/LobbyScreen.h"
-#include "account/WelcomeBonusPopup.h"
 #include "controls/QelCCControlDynamicTableViewDataSource.h"
 #include "controls/QelTableView.h"
 #include "engine/ControlButton.h"
@@ -333,18 +332,10 @@ bool ShopSteps::checkFunds(const Funds& shown, long long chips, long long gold, 
 
 Status ShopSteps::openProfile() {
     if (!touchesDone()) return Status::Waiting;
-    // The lobby greets a player with a welcome text once; it is read and closed by its play button.
-    if (auto* welcome = topPopup<WelcomeBonusPopup>(); welcome && m_profile == Profile::Tap) {
-        if (m_stage == 0) {
-            if (welcome->isScreenLocked() || !tap(HostTouches::findMember(welcome, "ccb_button_play")))
-                return Status::Waiting;
-            m_transcript.line(
-                "shop: the lobby shows the welcome popup " + quoted(labelText(welcome, "ccb_label_header")) +
-                ": " + quoted(labelText(welcome, "ccb_label_description")) + "; tapped ccb_button_play");
-            m_stage = 1;
-        }
+    // A message box or the welcome popup over the lobby is written down and tapped away first.
+    m_finger.update();
+    if (m_profile == Profile::Tap && (m_finger.busy() || !m_finger.lobbyReady(m_transcript)))
         return Status::Waiting;
-    }
     // The lobby's level check on its first user record resets the shop model (the shop lists are
     // reloaded for a new level); a shop opened before it would lose its requests, so it comes first.
     const SessionValues* session = SessionValues::sharedSessionValues();
@@ -573,8 +564,10 @@ Status ShopSteps::backToLobby() {
 Status ShopSteps::openStore() {
     if (!touchesDone()) return Status::Waiting;
     if (m_stage == 0) {
+        m_finger.update();
         LobbyScreen* screen = lobby();
-        if (screen == nullptr || configuration()->getTopPopup() != nullptr) return Status::Waiting;
+        if (screen == nullptr || m_finger.busy() || !m_finger.lobbyReady(m_transcript))
+            return Status::Waiting;
         if (tap(HostTouches::findMember(screen, "ccb_sprite_buy_chips"))) m_stage = 1;
         return Status::Waiting;
     }

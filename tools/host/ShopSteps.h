@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HostTouches.h"
+#include "ScreenFinger.h"
 #include "SessionScript.h"
 #include "Transcript.h"
 
@@ -85,6 +86,8 @@ class ShopSteps {
     SessionScript& m_script;
     Transcript& m_transcript;
     HostTouches m_touches;
+    /// The lobby made ready (boxes and the welcome popup over it closed) before it is tapped.
+    ScreenFinger m_finger;
     std::vector<std::string> m_stepNames;
     std::unique_ptr<EquippedWatch> m_equipped;
 
