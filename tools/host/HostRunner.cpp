@@ -215,7 +215,8 @@ void HostRunner::configureClient() {
     std::string ca = m_options.caFile;
     if (m_servers) {
         build.setWebApiBaseAddress(m_servers->webApiAddress());
-        // Avatar pictures come from the simulator too: the run contacts no address but loopback.
+        // Pictures come from the simulator too: the run contacts no address but loopback.
+        build.setPictureHost(m_servers->webApiAddress());
         build.setAvatarPictureStore(m_servers->webApiAddress());
         if (ca.empty()) ca = EmbeddedServers::caFile();
         // The chat host's name has no address here: connect to the local server, check the name.
@@ -312,8 +313,6 @@ SessionScript::Status HostRunner::comeBack() {
 
 void HostRunner::observe() {
     m_screen = HostScreen::create();
-    m_standIns = engine::RefPtr<HostStandIns>::adopt(HostStandIns::create());
-    m_standIns->registerAll();
     m_observers = std::make_unique<HostObservers>(m_transcript, m_screen.get());
     m_observers->registerAll();
 }
@@ -338,7 +337,7 @@ void HostRunner::composeJourney() {
     m_journey.add("lobby", "the lobby is the current screen: its player header",
                   [this] { m_front->addLobby(); });
     m_journey.add("chat", "the chat login, the table's room, the lines with the second player", [this] {
-        m_chatSteps = std::make_unique<ChatSteps>(m_script, m_transcript, *m_observers, m_servers.get());
+        m_chatSteps = std::make_unique<ChatSteps>(m_script, m_transcript, *m_observers, m_servers != nullptr);
         m_chatSteps->add();
     });
     m_journey.add(
@@ -358,6 +357,11 @@ void HostRunner::composeJourney() {
     addTableSteps();
     m_friendsSteps = std::make_unique<FriendsSteps>(m_script, m_transcript);
     m_friendsSteps->add(m_journey);
+    m_shopSteps = std::make_unique<ShopSteps>(m_script, m_transcript);
+    m_journey.add("avatarshop", "the avatar shop from the profile popup: an item previewed, bought and saved",
+                  [this] { m_shopSteps->addAvatarShop(); });
+    m_journey.add("store", "the chips-and-gold store: a pack bought through the Android side's billing",
+                  [this] { m_shopSteps->addStore(); });
     m_settingsSteps = std::make_unique<SettingsSteps>(m_script, m_transcript);
     m_settingsSteps->add(m_journey);
 }
@@ -375,6 +379,14 @@ void HostRunner::addTableSteps() {
                   [this] { m_tablePhase->addSeat(); });
     m_journey.add("hands", "the hands played by taps on the action buttons, each one checked",
                   [this] { m_tablePhase->addHands(); });
+    m_journey.add("tablechat", "the table's chat popup: a line with the second player typed, sent and answered",
+                  [this] {
+                      m_tableExtras = std::make_unique<TableExtras>(m_script, m_transcript, *m_tablePhase,
+                                                                    *m_servers);
+                      m_tableExtras->addChat();
+                  });
+    m_journey.add("gift", "a seated player's gift symbol: the gifts popup, a gift given",
+                  [this] { m_tableExtras->addGift(); });
     m_journey.add("leave", "the pause menu, the table left, the lobby current again",
                   [this] { m_tablePhase->addLeave(); });
 }
@@ -482,11 +494,10 @@ void HostRunner::shutDown() {
         director->mainLoop(kFrameTime);
         std::this_thread::sleep_for(5ms);
     }
-    if (m_chatSteps) m_chatSteps->stopPeer();
+    if (m_tableExtras) m_tableExtras->stopPeer();
     if (m_tablePhase) m_tablePhase->stop();
 
     if (m_observers) m_observers->unregisterAll();
-    if (m_standIns) m_standIns->unregisterAll();
     if (auto* handler = AppStartup::sessionHandler()) handler->unregisterObservers();
     Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(nullptr);
     director->mainLoop(kFrameTime);

@@ -11,13 +11,14 @@
 #include "HostObservers.h"
 #include "HostOptions.h"
 #include "HostScreen.h"
-#include "HostStandIns.h"
 #include "Journey.h"
 #include "JourneyFront.h"
 #include "LoginSteps.h"
 #include "Screenshots.h"
 #include "SessionScript.h"
 #include "SettingsSteps.h"
+#include "ShopSteps.h"
+#include "TableExtras.h"
 #include "TablePhase.h"
 #include "Transcript.h"
 #include "app/GameApplication.h"
@@ -95,7 +96,6 @@ class HostRunner {
     SessionScript::Clock::time_point m_backUntil{};
     int m_pingsAtForeground = 0;
     engine::RefPtr<HostScreen> m_screen;
-    engine::RefPtr<HostStandIns> m_standIns;
     std::unique_ptr<HostObservers> m_observers;
     SessionScript m_script;
     Journey m_journey;
@@ -105,7 +105,9 @@ class HostRunner {
     std::unique_ptr<GameServerSteps> m_gameServerSteps;
     std::unique_ptr<TablePhase> m_tablePhase;
     std::unique_ptr<FriendsSteps> m_friendsSteps;
+    std::unique_ptr<ShopSteps> m_shopSteps;
     std::unique_ptr<SettingsSteps> m_settingsSteps;
+    std::unique_ptr<TableExtras> m_tableExtras;
     std::unique_ptr<Screenshots> m_screenshots;
 
     std::size_t m_serverEventsSeen = 0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -41,6 +42,11 @@ class TablePhase {
     void addSeat();
     void addHands();
     void addLeave();
+    /// What every frame at the table does: the next touch, the transcript, message boxes and the
+    /// add-chips popup the client opens. Steps added between the hands and the leave call it each frame.
+    void tick();
+    /// The finger every table step taps with.
+    HostTouches& touches() { return m_touches; }
     /// The first difference of a failed hand check (empty while every hand passed).
     const std::string& firstDifference() const { return m_firstDifference; }
     int handsPlayed() const { return m_handsPlayed; }
@@ -56,9 +62,6 @@ class TablePhase {
     void beginLeaving();
     SessionScript::Status leaving();
 
-    /// What every frame of the phase does: the next touch, the transcript, message boxes and the
-    /// add-chips popup the client opens.
-    void tick();
     void dismissMessageBoxes();
     void confirmAddChips();
     void checkEndedHands();
