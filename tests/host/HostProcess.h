@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -40,10 +41,12 @@ inline std::string readFile(const std::string& path) {
 }
 
 /// Runs zelvaro-host with the arguments and environment overrides; killed after the time-out. With
-/// `terminateWhen`, it is sent SIGTERM once its output contains that text.
+/// `terminateWhen`, it is sent SIGTERM once its output contains that text. `watch`, when given, is
+/// called with the output so far while it runs.
 inline HostRun runHost(const std::vector<std::string>& arguments,
                        const std::map<std::string, std::string>& environment = {},
-                       std::chrono::milliseconds timeout = 180s, std::string terminateWhen = {}) {
+                       std::chrono::milliseconds timeout = 180s, std::string terminateWhen = {},
+                       const std::function<void(const std::string&)>& watch = {}) {
     const zelvaro::test::ScratchFolder folder("host-e2e");
     const std::string outFile = folder.file("out"), errFile = folder.file("err");
 
@@ -85,6 +88,7 @@ inline HostRun runHost(const std::vector<std::string>& arguments,
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
+        if (watch) watch(readFile(outFile));
         if (!terminateWhen.empty() && readFile(outFile).find(terminateWhen) != std::string::npos) {
             ::kill(pid, SIGTERM);
             run.terminated = true;

@@ -250,7 +250,8 @@ TEST_F(RestTransportNetTest, TheSimulatorAnswersEveryRequest) {
     r.sendGiveItemToTable(2001, 5);
     r.sendReportAbuse(1002, "rude", "insult");
     r.sendRegisterUser("carl", "carl@example.com", "m", "Carl", "C", "Berlin", "DE", "1990-01-01", "pw");
-    r.sendConvertUser("carl", "carl@example.com", "Carl", "C", "Berlin", "DE", "1990-01-01", "pw");
+    // The simulator converts Alice's account: her own address and password keep the logins below hers.
+    r.sendConvertUser("carl", "alice@example.com", "Carl", "C", "Berlin", "DE", "1990-01-01", "alice-pass");
     r.sendLogin("alice@example.com", "alice-pass", false);
     r.sendRegisterGuest("f");
     r.sendLostPassword("alice@example.com");

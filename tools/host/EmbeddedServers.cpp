@@ -96,6 +96,13 @@ std::string EmbeddedServers::webApiAddress() const {
     return m_webApi ? m_webApi->baseAddress() : std::string();
 }
 
+std::vector<std::string> EmbeddedServers::unknownWebApiRequests() const {
+    std::vector<std::string> requests;
+    if (m_webApi)
+        for (const auto& r : m_webApi->unknownRequests()) requests.push_back(r.method + " " + r.path);
+    return requests;
+}
+
 std::string EmbeddedServers::settlementAddress() const {
     return m_webApi ? m_webApi->baseAddress() + webapisim::WebApiSimulator::kSettlementPath : std::string();
 }

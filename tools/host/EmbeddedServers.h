@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/json/object.hpp>
 
@@ -65,6 +66,8 @@ class EmbeddedServers {
     /// at random per run).
     std::string settlementAddress() const;
     const std::string& settlementKey() const { return m_settlementKey; }
+    /// The requests the web API knew no kind of, as "METHOD path" in arrival order.
+    std::vector<std::string> unknownWebApiRequests() const;
     static std::string caFile();
     std::string chatHost() const;
     static std::string chatAddress();

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "HandCheck.h"
-#include "HostScreen.h"
 #include "HostTexts.h"
 #include "controls/QelCCControlSlider.h"
 #include "engine/FileUtils.h"
@@ -28,8 +27,6 @@
 #include "table/PlayerVisualWrapper.h"
 #include "table/TableButton.h"
 #include "table/TableScreen.h"
-#include "table/TableScreenTransition.h"
-#include "table/TableScreenTransitionRandomAffordable.h"
 #include "table/TableSeatPosition.h"
 
 namespace {
@@ -38,7 +35,6 @@ using namespace std::chrono_literals;
 using Status = SessionScript::Status;
 using Kind = gamesim::SimEvent::Kind;
 
-constexpr float kTransitionSeconds = 1.f;
 constexpr int kSliderDragSteps = 6;
 constexpr int kRaiseOpenFrames = 60;
 /// Frames the main-thread queue must be idle after the player's turn began before a button is
@@ -84,23 +80,31 @@ std::vector<int> boardSoFar(std::size_t size) {
 
 }  // namespace
 
-TablePhase::TablePhase(SessionScript& script, Transcript& transcript, HostScreen& screen,
-                       gamesim::GameServerSimulator& server, Settings settings)
+TablePhase::TablePhase(SessionScript& script, Transcript& transcript, gamesim::GameServerSimulator& server,
+                       Settings settings)
     : m_script(script),
       m_transcript(transcript),
-      m_screen(screen),
       m_server(server),
       m_settings(settings),
       m_policy(settings.seed),
       m_hands(transcript) {}
 
-void TablePhase::add() {
+void TablePhase::addEntry() {
     m_script.add(
         {"the table screen and the join", [this] { enterTable(); }, [this] { return tableShown(); }, 30s});
+}
+
+void TablePhase::addSeat() {
     m_script.add({"a seat bought in", nullptr, [this] { return seatAndBuyIn(); }, 60s});
+}
+
+void TablePhase::addHands() {
     const auto perHand = std::chrono::milliseconds(60s);
     m_script.add({std::to_string(m_settings.hands) + " hands played", nullptr, [this] { return playHands(); },
                   perHand * m_settings.hands + 60s});
+}
+
+void TablePhase::addLeave() {
     m_script.add({"the table left", [this] { beginLeaving(); }, [this] { return leaving(); }, 30s});
 }
 
@@ -116,25 +120,24 @@ void TablePhase::enterTable() {
     m_handRecordsSeen = m_server.handsSince(0).size();
     char seed[64];
     std::snprintf(seed, sizeof seed, "%llu", static_cast<unsigned long long>(m_settings.seed));
-    // The way the screen base enters a table, without the lobby in front.
+    // The lobby opens the table: the row's play or the immediate play starts the table transition.
     if (m_settings.table == 0) {
         m_transcript.line(std::string("table: entering a table the player can afford, at random; seed ") +
                           seed);
-        if (!TableScreenTransitionRandomAffordable::createRandomAffordable(kTransitionSeconds, &m_screen))
-            m_script.fail("the table screen could not be read");
         return;
     }
     m_transcript.line("table: entering table " + std::to_string(m_settings.table) +
                       " through the table transition; seed " + seed);
-    if (!TableScreenTransition::create(kTransitionSeconds, m_settings.table, &m_screen))
-        m_script.fail("the table screen could not be read");
 }
 
 Status TablePhase::tableShown() {
     if (!m_script.failure().empty()) return Status::Failed;
     tick();
     TableScreen* screen = tableScreen();
-    if (screen == nullptr || !screen->isRunning() || localState() != playerState::Hover)
+    // The immediate play joins and sits at once: the player may be seated by the first look.
+    const std::uint32_t state = localState();
+    if (screen == nullptr || !screen->isRunning() ||
+        (state != playerState::Hover && state != playerState::Seated))
         return Status::Waiting;
     m_joined = true;
     m_replayedHand = m_hands.handId();
@@ -163,6 +166,8 @@ Status TablePhase::seatAndBuyIn() {
                           std::to_string(user ? user->money : 0) + " chips");
         return Status::Done;
     }
+    // The immediate play asks for any free seat itself: its add-chips popup is confirmed by tick().
+    if (table()->joinAndSitFlag) return Status::Waiting;
     // Another seat is tried only when a bot took the tapped one meanwhile.
     if (m_seatTapped) {
         const std::uint32_t holder = table()->getPlayerAtSeat(m_tappedSeat)->getSerial();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -11,7 +12,6 @@
 #include "TablePolicy.h"
 #include "Transcript.h"
 
-class HostScreen;
 class QelCCControlSlider;
 class TableScreen;
 class TableButton;
@@ -20,12 +20,11 @@ class GameServerSimulator;
 struct HandRecord;
 }  // namespace gamesim
 
-/// The host's table phase, a step list of its own after the session: the player enters a cash
-/// table of the dealing simulator through the table transition, as the screen base does, taps an
-/// empty seat and buys in through the add-chips popup, plays the hands by touches on the table's
-/// buttons (found by their scene-file members) with a seeded policy, and leaves through the pause
-/// menu. Each hand is written down as the client shows it and checked against the simulator's
-/// record. Main thread.
+/// The host's table phase, from the lobby's choice of a cash table of the dealing simulator: the
+/// table transition and the join, then the player taps an empty seat and buys in through the
+/// add-chips popup, plays the hands by touches on the table's buttons (found by their scene-file
+/// members) with a seeded policy, and leaves through the pause menu. Each hand is written down as the client
+/// shows it and checked against the simulator's record. Main thread.
 class TablePhase {
   public:
     struct Settings {
@@ -35,10 +34,20 @@ class TablePhase {
         std::uint64_t seed = 1;
     };
 
-    TablePhase(SessionScript& script, Transcript& transcript, HostScreen& screen,
-               gamesim::GameServerSimulator& server, Settings settings);
+    TablePhase(SessionScript& script, Transcript& transcript, gamesim::GameServerSimulator& server,
+               Settings settings);
 
-    void add();
+    /// The steps of the phase, in this order: the table entered and joined, a seat bought in, the
+    /// hands, the table left.
+    void addEntry();
+    void addSeat();
+    void addHands();
+    void addLeave();
+    /// What every frame at the table does: the next touch, the transcript, message boxes and the
+    /// add-chips popup the client opens. Steps added between the hands and the leave call it each frame.
+    void tick();
+    /// The finger every table step taps with.
+    HostTouches& touches() { return m_touches; }
     /// The first difference of a failed hand check (empty while every hand passed).
     const std::string& firstDifference() const { return m_firstDifference; }
     int handsPlayed() const { return m_handsPlayed; }
@@ -54,9 +63,6 @@ class TablePhase {
     void beginLeaving();
     SessionScript::Status leaving();
 
-    /// What every frame of the phase does: the next touch, the transcript, message boxes and the
-    /// add-chips popup the client opens.
-    void tick();
     void dismissMessageBoxes();
     void confirmAddChips();
     void checkEndedHands();
@@ -83,7 +89,6 @@ class TablePhase {
 
     SessionScript& m_script;
     Transcript& m_transcript;
-    HostScreen& m_screen;
     gamesim::GameServerSimulator& m_server;
     Settings m_settings;
     TablePolicy m_policy;

@@ -66,10 +66,45 @@ bool sameSecret(const std::string& given, const std::string& expected) {
     return differ == 0;
 }
 
+RecordedRequest recordOf(const http::request<http::string_body>& req) {
+    RecordedRequest record;
+    record.method = std::string(req.method_string());
+    const std::string target(req.target());
+    const std::size_t q = target.find('?');
+    record.path = target.substr(0, q);
+    if (q != std::string::npos) record.query = target.substr(q + 1);
+    for (const auto& field : req) record.headers.emplace_back(field.name_string(), field.value());
+    record.body = req.body();
+    return record;
+}
+
+// The answer of a scripted failure that still answers.
+void scriptReply(const Failure& failure, WebApiReply& reply) {
+    switch (failure.kind) {
+        case FailureKind::Trickle:
+        case FailureKind::Oversized:
+            if (reply.body.size() < failure.paddedBytes) reply.body.resize(failure.paddedBytes, ' ');
+            break;
+        case FailureKind::HtmlPage:
+            reply = {200, kHtmlPage, "text/html; charset=utf-8"};
+            break;
+        case FailureKind::ErrorCode:
+            reply.status = failure.status;
+            reply.body = !failure.body.empty() ? failure.body
+                                               : R"({"code":)" + std::to_string(failure.status) +
+                                                     R"(,"message":"scripted failure"})";
+            reply.contentType = "application/json";
+            break;
+        case FailureKind::CloseConnection:
+        case FailureKind::Stall:
+            break;
+    }
+}
+
 }  // namespace
 
 WebApiSimulator::WebApiSimulator(Options options)
-    : m_options(std::move(options)), m_impl(std::make_unique<Impl>()) {}
+    : m_options(std::move(options)), m_gate(m_state, m_options.apiKey), m_impl(std::make_unique<Impl>()) {}
 
 WebApiSimulator::~WebApiSimulator() {
     stop();
@@ -185,14 +220,7 @@ void WebApiSimulator::serve(int fd) {
         if (ec) break;
         const auto& req = parser.get();
 
-        RecordedRequest record;
-        record.method = std::string(req.method_string());
-        const std::string target(req.target());
-        const std::size_t q = target.find('?');
-        record.path = target.substr(0, q);
-        if (q != std::string::npos) record.query = target.substr(q + 1);
-        for (const auto& field : req) record.headers.emplace_back(field.name_string(), field.value());
-        record.body = req.body();
+        RecordedRequest record = recordOf(req);
 
         http::response<http::string_body> res{http::status::ok, req.version()};
         res.keep_alive(req.keep_alive());
@@ -203,44 +231,17 @@ void WebApiSimulator::serve(int fd) {
             res.set(http::field::set_cookie, "ZELVAROSIM=" + cookie + "; Path=/");
         }
 
-        std::string route = record.path;
-        const std::string prefix = "/apiv1/";
-        WebApiReply reply;
         Failure failure;
-        bool failed = false;
-        if (route == kSettlementPath) {
-            failed = takeFailure(route.substr(1), failure);
-            if (!failed || failure.kind == FailureKind::Trickle || failure.kind == FailureKind::Oversized)
-                reply = settlement(record);
-        } else if (route.rfind(prefix, 0) != 0) {
-            // Pictures: failures are scripted by the path without its leading "/".
-            std::string picture = route;
-            while (!picture.empty() && picture.front() == '/') picture.erase(0, 1);
-            failed = takeFailure(picture, failure);
-            if (!failed || failure.kind == FailureKind::Trickle || failure.kind == FailureKind::Oversized) {
-                reply = m_state.picture(record.method, route);
-                // A player's avatar is served for a known session only.
-                if (reply.status == 404 && route.rfind("/images/", 0) == 0 && !record.hasQueryParameter("api_key")) {
-                    const bool hasSession = record.hasQueryParameter("PHPSESSID");
-                    const std::string session = record.queryParameter("PHPSESSID");
-                    reply = m_state.avatarPicture(route, hasSession ? &session : nullptr);
-                }
-            }
-        } else {
-            route.erase(0, prefix.size());
-            while (!route.empty() && route.front() == '/') route.erase(0, 1);
-            failed = takeFailure(route, failure);
-            if (record.queryParameter("api_key") != m_options.apiKey) {
-                reply = {403, R"({"code":403,"message":"invalid api key"})"};
-            } else if (!failed || failure.kind == FailureKind::Trickle ||
-                       failure.kind == FailureKind::Oversized) {
-                const bool hasSession = record.hasQueryParameter("PHPSESSID");
-                const std::string session = record.queryParameter("PHPSESSID");
-                reply = m_state.handle(record.method, route, hasSession ? &session : nullptr, record.body);
-            }
-        }
+        const bool failed = takeFailure(failureKey(record.path), failure);
+        // A scripted answer that replaces the route's own leaves the data untouched.
+        const bool routeAnswers =
+            !failed || failure.kind == FailureKind::Trickle || failure.kind == FailureKind::Oversized;
+        WebApiReply reply;
+        if (routeAnswers) reply = answer(record, cookie);
+        record.status = failed ? scriptedStatus(failure, reply.status) : reply.status;
         {
             std::lock_guard lock(m_mutex);
+            if (record.verdict == Verdict::Unknown) m_unknown.push_back(record);
             m_requests.push_back(std::move(record));
         }
         m_recorded.notify_all();
@@ -257,19 +258,8 @@ void WebApiSimulator::serve(int fd) {
                     closeNow = true;
                     continue;
                 }
-                case FailureKind::Trickle:
-                case FailureKind::Oversized:
-                    if (reply.body.size() < failure.paddedBytes) reply.body.resize(failure.paddedBytes, ' ');
-                    break;
-                case FailureKind::HtmlPage:
-                    reply = {200, kHtmlPage, "text/html; charset=utf-8"};
-                    break;
-                case FailureKind::ErrorCode:
-                    reply.status = failure.status;
-                    reply.body = !failure.body.empty() ? failure.body
-                                                       : R"({"code":)" + std::to_string(failure.status) +
-                                                             R"(,"message":"scripted failure"})";
-                    reply.contentType = "application/json";
+                default:
+                    scriptReply(failure, reply);
                     break;
             }
         }
@@ -299,22 +289,68 @@ void WebApiSimulator::serve(int fd) {
     socket.close(ec);
 }
 
+std::string WebApiSimulator::failureKey(const std::string& path) {
+    // Routes by their path after "/apiv1/", everything else by its path without the leading "/".
+    const std::string prefix = "/apiv1/";
+    std::string key = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+    while (!key.empty() && key.front() == '/') key.erase(0, 1);
+    return key;
+}
+
+int WebApiSimulator::scriptedStatus(const Failure& failure, int routeStatus) {
+    switch (failure.kind) {
+        case FailureKind::ErrorCode:
+            return failure.status;
+        case FailureKind::HtmlPage:
+            return 200;
+        case FailureKind::Trickle:
+        case FailureKind::Oversized:
+            return routeStatus;
+        case FailureKind::CloseConnection:
+        case FailureKind::Stall:
+            break;
+    }
+    return 0;
+}
+
+WebApiReply WebApiSimulator::answer(RecordedRequest& record, const std::string& cookie) {
+    if (record.path == kSettlementPath) return settlement(record);
+    const std::string prefix = "/apiv1/";
+    if (record.path.rfind(prefix, 0) != 0) return m_gate.answerOutside(record);
+    return m_gate.answer(record, record.path.substr(prefix.size()), cookie);
+}
+
 void WebApiSimulator::setSettlementKey(const std::string& key) {
     std::lock_guard lock(m_mutex);
     m_options.settlementKey = key;
 }
 
-WebApiReply WebApiSimulator::settlement(const RecordedRequest& request) {
+WebApiReply WebApiSimulator::settlement(RecordedRequest& request) {
     std::string key;
     {
         std::lock_guard lock(m_mutex);
         key = m_options.settlementKey;
     }
-    if (key.empty()) return {404, R"({"code":404,"message":"unknown route"})"};
-    if (request.method != "POST") return {405, R"({"code":405,"message":"POST only"})"};
-    if (!sameSecret(request.header("Authorization"), "Bearer " + key))
+    if (key.empty()) {
+        request.verdict = Verdict::Unknown;
+        return {404, R"({"code":404,"message":"unknown route"})"};
+    }
+    request.verdict = Verdict::Refused;
+    if (request.method != "POST") {
+        request.refusal = "POST only";
+        return {405, R"({"code":405,"message":"POST only"})"};
+    }
+    if (!sameSecret(request.header("Authorization"), "Bearer " + key)) {
+        request.refusal = "not the store";
         return {401, R"({"code":401,"message":"not the store"})"};
+    }
+    request.verdict = Verdict::Served;
     return m_state.settlePurchase(request.body);
+}
+
+std::vector<RecordedRequest> WebApiSimulator::unknownRequests() const {
+    std::lock_guard lock(m_mutex);
+    return m_unknown;
 }
 
 std::vector<RecordedRequest> WebApiSimulator::requests() const {
@@ -325,6 +361,7 @@ std::vector<RecordedRequest> WebApiSimulator::requests() const {
 void WebApiSimulator::clearRequests() {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_unknown.clear();
 }
 
 bool WebApiSimulator::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {

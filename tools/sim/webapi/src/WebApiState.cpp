@@ -9,6 +9,8 @@
 
 #include <boost/json.hpp>
 
+#include "webapisim/WebApiRoutes.h"
+
 namespace webapisim {
 
 namespace json = boost::json;
@@ -96,6 +98,18 @@ bool dropEntries(json::array& list, const char* key, std::int64_t id) {
     return list.size() != before;
 }
 
+json::object emptyStats(int userId) {
+    json::object stats{{"user_id", userId}, {"hand_best", json::array{}}};
+    for (const char* key : {"hand_played", "hand_won", "hand_best_value", "biggest_pot", "highest_money"})
+        stats[key] = 0;
+    return stats;
+}
+
+std::string textMember(const json::object& fields, const char* key) {
+    const json::value* v = fields.if_contains(key);
+    return v && v->is_string() ? std::string(v->as_string()) : std::string();
+}
+
 json::array& arrayMember(json::object& object, const char* key) {
     json::value& v = object[key];
     if (!v.is_array()) v = json::array{};
@@ -114,6 +128,7 @@ bool WebApiState::load(const std::string& fixtureJson, std::string& errorText) {
     std::lock_guard lock(m_mutex);
     m_data = std::move(parsed.as_object());
     m_sessions.clear();
+    m_sessionCookies.clear();
     m_settledOrders.clear();
     if (const auto* accounts = member(m_data, "accounts"); accounts && accounts->is_array()) {
         for (const auto& a : accounts->as_array()) {
@@ -136,15 +151,30 @@ int WebApiState::userForSession(const std::string& sessionId) const {
     return it == m_sessions.end() ? 0 : it->second;
 }
 
+namespace {
+SessionRule sessionRuleOf(const std::string& route) {
+    const RouteMatch match = matchRoute("", route);
+    return match.samePath ? match.samePath->session : SessionRule::Live;
+}
+}  // namespace
+
 bool WebApiState::isPublicRoute(const std::string& route) {
-    const std::string base = splitRoute(route).first;
-    return base == "user/info" || base == "user/level" || base == "user/login";
+    return sessionRuleOf(route) == SessionRule::None;
 }
 
 bool WebApiState::isPreLoginRoute(const std::string& route) {
-    const std::string base = splitRoute(route).first;
-    return base == "user/logout" || base == "user/register" || base == "user/registerGuest" ||
-           base == "user/lostPassword" || route.rfind("user/facebookMobileLogin/accessToken/", 0) == 0;
+    return sessionRuleOf(route) == SessionRule::PreLogin;
+}
+
+void WebApiState::bindSessionCookie(const std::string& sessionId, const std::string& cookie) {
+    std::lock_guard lock(m_mutex);
+    if (m_sessions.count(sessionId)) m_sessionCookies[sessionId] = cookie;
+}
+
+bool WebApiState::cookieFitsSession(const std::string& sessionId, const std::string& cookie) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_sessionCookies.find(sessionId);
+    return it == m_sessionCookies.end() || it->second == cookie;
 }
 
 WebApiReply WebApiState::avatarPicture(const std::string& path, const std::string* sessionId) const {
@@ -344,15 +374,47 @@ WebApiReply WebApiState::registerAccount(const json::object* fields) {
                                                {"sex", text("sex")}, {"birthday", text("birthday")},
                                                {"chips", "1000"},    {"chips_wf", 1000},
                                                {"diamonds", 0}};
-    json::object stats{{"user_id", newId}, {"hand_best", json::array{}}};
-    for (const char* key : {"hand_played", "hand_won", "hand_best_value", "biggest_pot", "highest_money"})
-        stats[key] = 0;
-    userSection("stats", newId) = stats;
+    userSection("stats", newId) = emptyStats(newId);
     userSection("friends", newId) = json::array{};
     userSection("pendingFriends", newId) = json::object{
         {"relationsIn", json::array{}}, {"relationsOut", json::array{}}, {"invites", json::array{}}};
     userSection("missions", newId) = json::array{};
     userSection("rewards", newId) = json::array{};
+    return ok();
+}
+
+WebApiReply WebApiState::convertAccount(int userId, const json::object* fields) {
+    if (!fields) return error(400, "bad request body");
+    const std::string email = textMember(*fields, "email");
+    const std::string password = textMember(*fields, "password");
+    if (email.empty() || password.empty()) return error(400, "e-mail address and password are required");
+    json::value& accounts = m_data["accounts"];
+    if (!accounts.is_array()) accounts = json::array{};
+    json::object* own = nullptr;
+    for (auto& a : accounts.as_array()) {
+        if (!a.is_object()) continue;
+        json::object& account = a.as_object();
+        if (number(account, "user_id") == userId)
+            own = &account;
+        else if (textMember(account, "email") == email)
+            return error(404, "This e-mail address is already registered");
+    }
+    if (!own) {
+        // A guest has a session but no account yet.
+        std::string session;
+        for (const auto& [key, user] : m_sessions)
+            if (user == userId) session = key;
+        own = &accounts.as_array()
+                   .emplace_back(json::object{{"user_id", userId},
+                                              {"auth_key", "auth-" + std::to_string(userId)},
+                                              {"session_id", session},
+                                              {"welcome_text", ""}})
+                   .as_object();
+    }
+    (*own)["email"] = email;
+    (*own)["password"] = password;
+    json::value& user = userSection("users", userId);
+    if (user.is_object()) user.as_object()["username"] = textMember(*fields, "username");
     return ok();
 }
 
@@ -402,6 +464,12 @@ WebApiReply WebApiState::giveItemReply(int userId, const json::object* fields, b
     const std::int64_t chips = number(funds.as_object(), "chips");
     if (chips < price) return error(403, "You do not have enough chips for this gift.");
     funds.as_object()["chips"] = chips - price;
+    // The user record shows the chips the purse holds, as after an avatar purchase.
+    if (auto* users = m_data.if_contains("users"); users && users->is_object())
+        if (auto* user = users->as_object().if_contains(std::to_string(userId)); user && user->is_object()) {
+            user->as_object()["chips"] = std::to_string(chips - price);
+            user->as_object()["chips_wf"] = chips - price;
+        }
     arrayMember(m_data, "givenItems")
         .emplace_back(json::object{{"from", userId},
                                    {"to", toTable ? 0 : number(*fields, "receiverId")},
@@ -502,6 +570,10 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
         if (base == "user/stats") {
             if (const auto* stats = member(m_data, "stats"); stats && stats->is_object())
                 if (const auto* s = stats->as_object().if_contains(id)) return jsonReply(200, *s);
+            // Every player has statistics; one without a seeded record has played nothing yet.
+            if (const auto* users = member(m_data, "users");
+                users && users->is_object() && users->as_object().if_contains(id))
+                return jsonReply(200, emptyStats(std::atoi(id.c_str())));
             return error(404, "user not found");
         }
         if (base == "user/friends" || base == "user/missions" || base == "user/rewards") {
@@ -586,8 +658,14 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
                                            {"welcome_text", ""}});
     }
     if (base == "user/logout") {
-        for (auto it = m_sessions.begin(); it != m_sessions.end();)
-            it = it->second == userId ? m_sessions.erase(it) : std::next(it);
+        for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+            if (it->second != userId) {
+                ++it;
+                continue;
+            }
+            m_sessionCookies.erase(it->first);
+            it = m_sessions.erase(it);
+        }
         return ok();
     }
     if (base == "user/getPokerServer") {
@@ -661,16 +739,21 @@ WebApiReply WebApiState::handleLocked(const std::string& method, const std::stri
         reports.as_array().push_back(std::move(report));
         return jsonReply(200, json::object{{"code", 200}, {"message", "Thank you, we will look into it."}});
     }
+    if (base == "user/convert") return convertAccount(userId, fields);
+    if (base == "user/updatePushTags") {
+        if (!fields) return error(400, "bad request body");
+        json::object tags;
+        for (const char* key : {"device_token", "daily_bonus", "gifts", "friends_request"})
+            if (const auto* v = fields->if_contains(key)) tags[key] = *v;
+        userSection("settings", userId) = std::move(tags);
+        return ok();
+    }
     if (base == "user/giveItem" || base == "user/giveItemToTable")
         return giveItemReply(userId, fields, base == "user/giveItemToTable");
     bool social = false;
     WebApiReply socialReply = handleSocial(base, id, userId, request, social);
     if (social) return socialReply;
-    static const char* plain[] = {"user/sendChips",   "user/giveItem",      "user/giveItemToTable",
-                                  "user/reportAbuse", "user/convert",       "user/lostPassword",
-                                  "shop/avatar",      "user/updatePushTags"};
-    for (const char* name : plain) {
-        if (base != name) continue;
+    if (base == "shop/avatar") {
         if (!fields) return error(400, "bad request body");
         return ok();
     }
@@ -715,6 +798,8 @@ WebApiReply WebApiState::settlePurchase(const std::string& body) {
         shown["chips_wf"] = now;
         shown["chips"] = std::to_string(now);
     }
+    // The user record shows the gold the purse holds, as after an avatar purchase.
+    if (gold > 0) record->as_object()["diamonds"] = purse["gold"];
     WebApiReply reply = jsonReply(
         200, json::object{
                  {"code", 200}, {"orderId", orderId}, {"chips", purse["chips"]}, {"gold", purse["gold"]}});

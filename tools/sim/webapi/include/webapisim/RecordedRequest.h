@@ -7,7 +7,18 @@
 
 namespace webapisim {
 
-/// One request as the simulator received it.
+/// How the simulator took a request.
+enum class Verdict {
+    /// Answered by its kind (an answer of the kind's own may still be an error, "user not found").
+    Served,
+    /// A request of a known kind refused as a server refuses it: a wrong API key, method, session or
+    /// cookie, or a body without the kind's fields.
+    Refused,
+    /// No request the web API knows: answered 404.
+    Unknown,
+};
+
+/// One request as the simulator received it, and how it was answered.
 struct RecordedRequest {
     std::string method;
     /// The target's path, percent-escapes left as sent ("/apiv1/user/login").
@@ -17,6 +28,11 @@ struct RecordedRequest {
     /// Header fields in arrival order, names as sent.
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    Verdict verdict = Verdict::Served;
+    /// Why it was refused; empty unless Refused.
+    std::string refusal;
+    /// The answer's HTTP status; 0 when none was sent (a scripted closed connection or stall).
+    int status = 0;
 
     /// The first header of that name (case-insensitive); empty when absent.
     std::string header(const std::string& name) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "webapisim/RecordedRequest.h"
+#include "webapisim/RequestGate.h"
 #include "webapisim/WebApiState.h"
 
 namespace webapisim {
@@ -19,9 +20,11 @@ namespace webapisim {
 /// The web API on loopback: HTTPS (TLS with the test CA's server certificate) on 127.0.0.1 and a
 /// free port, answering every request of the client from a WebApiState seeded by a JSON fixture.
 ///
-/// Every request is recorded. Requests must carry the API key ("api_key") and, except on the
-/// public routes, a live session id ("PHPSESSID"): a wrong key gets 403, a missing or unknown
-/// session 401, both with a JSON error body. A client without the simulator's cookie is given one
+/// Every request is recorded with its verdict and status. Each is checked as the web API checks
+/// it (RequestGate, webApiRoutes): the API key ("api_key"), the method, the session id
+/// ("PHPSESSID") where the kind needs one, the cookie a session was handed out with, the body's
+/// fields; a refused request gets the server's JSON error, a request of no kind 404 and a place
+/// among `unknownRequests`. A client without the simulator's cookie is given one
 /// ("Set-Cookie: ZELVAROSIM=..."). Failures can be scripted per route prefix.
 class WebApiSimulator {
   public:
@@ -58,6 +61,9 @@ class WebApiSimulator {
     const std::string& lastError() const { return m_lastError; }
 
     std::vector<RecordedRequest> requests() const;
+    /// The requests of no kind the web API knows, in arrival order.
+    std::vector<RecordedRequest> unknownRequests() const;
+    /// Forgets the recorded requests, the unknown ones too.
     void clearRequests();
     /// Waits until at least `count` requests have been recorded; false on time-out.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -73,10 +79,17 @@ class WebApiSimulator {
     void acceptLoop();
     void serve(int fd);
     bool takeFailure(const std::string& route, Failure& out);
-    WebApiReply settlement(const RecordedRequest& request);
+    WebApiReply settlement(RecordedRequest& request);
+    /// The route's own answer: the settlement, a request outside the web API, or one of it.
+    WebApiReply answer(RecordedRequest& record, const std::string& cookie);
+    /// What a scripted failure is matched against.
+    static std::string failureKey(const std::string& path);
+    /// The status a scripted failure answers with; 0 when it sends none.
+    static int scriptedStatus(const Failure& failure, int routeStatus);
 
     Options m_options;
     WebApiState m_state;
+    RequestGate m_gate;
     std::string m_lastError;
     unsigned short m_port = 0;
 
@@ -89,6 +102,7 @@ class WebApiSimulator {
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_recorded;
     std::vector<RecordedRequest> m_requests;
+    std::vector<RecordedRequest> m_unknown;
     std::vector<std::pair<std::string, Failure>> m_failures;
     std::vector<std::thread> m_connectionThreads;
     std::set<int> m_openSockets;

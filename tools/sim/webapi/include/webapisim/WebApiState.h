@@ -32,6 +32,10 @@ struct WebApiReply {
 /// charge the item's chip price to the user's "funds" (404 for an item of no table-gift category,
 /// 403 with a JSON error when the chips fall short) and append each gift given to "givenItems"
 /// ({from, to, itemId, gameId, price}; "to" is 0 for the whole table).
+///
+/// Settings: "user/updatePushTags" keeps its four switches as the user's "settings". Statistics:
+/// a user without a "stats" record has played nothing (zeros). "user/convert" gives the user's
+/// account (a guest's is made) the e-mail address, password and user name sent.
 class WebApiState {
   public:
     /// False (with the reason in `error`) when the fixture is not a JSON object.
@@ -48,11 +52,19 @@ class WebApiState {
     /// The user id of a live session, 0 when unknown.
     int userForSession(const std::string& sessionId) const;
 
-    /// Whether a route is answered without a session ("user/info", "user/level", "user/login").
+    /// Whether a route is answered without a session ("user/info", "user/level", "user/login"), as
+    /// webApiRoutes gives it.
     static bool isPublicRoute(const std::string& route);
     /// Whether a route is also answered with an empty or unknown session id: the requests a client
     /// sends before it has logged in (logout, registrations, lost password, social-network login).
     static bool isPreLoginRoute(const std::string& route);
+
+    /// Ties a live session to the cookie of the client it was handed to: from then on, requests
+    /// of that session must carry that cookie, as a server that keeps its sessions in cookies too
+    /// wants them. The tie ends with the session.
+    void bindSessionCookie(const std::string& sessionId, const std::string& cookie);
+    /// False when the session is tied to another cookie.
+    bool cookieFitsSession(const std::string& sessionId, const std::string& cookie) const;
 
     /// Answers a picture request outside the web API ("/images/avatar/thumbs/<id>.png",
     /// "/images/avatar/<id>.png"): a small PNG for a known user with a live session, 404 otherwise.
@@ -78,6 +90,9 @@ class WebApiState {
     WebApiReply tokenReply(const boost::json::object& account);
     /// "user/register": a new account with its user record, empty statistics and lists.
     WebApiReply registerAccount(const boost::json::object* fields);
+    /// "user/convert": the user's account (made for a guest) takes the e-mail address, password and
+    /// user name given.
+    WebApiReply convertAccount(int userId, const boost::json::object* fields);
     boost::json::value& userSection(const char* section, int userId);
     WebApiReply avatarReply(int userId, const boost::json::object& fields);
     const boost::json::object* findShopItem(std::int64_t id) const;
@@ -92,6 +107,7 @@ class WebApiState {
     mutable std::mutex m_mutex;
     boost::json::object m_data;
     std::map<std::string, int> m_sessions;
+    std::map<std::string, std::string> m_sessionCookies;
     int m_nextUserId = 900000;
     int m_nextSession = 1;
     std::set<std::string> m_previewPaths;
