@@ -16,6 +16,7 @@
 
 #include "chat/ChatSettings.h"
 #include "chat/ParseXMPP.h"
+#include "chat/RoomNick.h"
 #include "chat/XMPPConnectionHelper.h"
 #include "engine/Log.h"
 #include "engine/Thread.h"
@@ -128,8 +129,7 @@ void XMPPConnection::joinTable(int tableId) {
     // The room is entered directly under the nick that identifies the player's lines; a rename after
     // entering would reach the server only once the entry is confirmed, and a room whose only
     // occupant renames is destroyed by some servers.
-    const std::string nick =
-        std::to_string(identity.first) + "%" + identity.second + "%" + randomNickSuffix();
+    const std::string nick = RoomNick::build(identity.first, identity.second, randomNickSuffix());
 
     std::lock_guard lock(m_mutex);
     m_tableId = tableId;
@@ -176,6 +176,11 @@ int XMPPConnection::getTableId() const {
     return m_tableId;
 }
 
+XMPPConnection::RoomEntry XMPPConnection::getRoomEntry() const {
+    std::lock_guard lock(m_mutex);
+    return m_roomEntry;
+}
+
 bool XMPPConnection::isAttemptRunning() const {
     std::lock_guard lock(m_mutex);
     return m_attemptRunning;
@@ -210,6 +215,7 @@ void XMPPConnection::start(LoginData data) {
         m_connected = false;
         m_inRoom = false;
         m_roomJid.clear();
+        m_roomEntry = RoomEntry::None;
         m_commands.clear();
         if (m_pendingStart && !m_shuttingDown) {
             data = std::move(*m_pendingStart);
@@ -369,12 +375,25 @@ void XMPPConnection::handleEvent(const gloox::Event& /*event*/) {
 }
 
 void XMPPConnection::enterRoom(const std::string& roomJid) {
-    m_room = std::make_unique<gloox::MUCRoom>(m_client.get(), gloox::JID(roomJid), this, nullptr);
-    m_room->getRoomInfo();
-    m_room->join(gloox::Presence::Available, gloox::EmptyString, 0);
+    gloox::JID jid;
+    const bool valid = jid.setJID(roomJid) && !jid.resource().empty();
+    if (valid) {
+        m_room = std::make_unique<gloox::MUCRoom>(m_client.get(), jid, this, nullptr);
+        m_room->getRoomInfo();
+        m_room->join(gloox::Presence::Available, gloox::EmptyString, 0);
+    } else {
+        engine::logPrint(engine::LogPriority::Warn, kTag,
+                         "cannot enter the room: its address with the nick is not valid");
+    }
     std::lock_guard lock(m_mutex);
     m_inRoom = true;
     m_roomJid = roomJid;
+    m_roomEntry = valid ? RoomEntry::Entering : RoomEntry::Refused;
+}
+
+void XMPPConnection::setRoomEntry(RoomEntry entry) {
+    std::lock_guard lock(m_mutex);
+    m_roomEntry = entry;
 }
 
 void XMPPConnection::exitRoom() {
@@ -385,6 +404,7 @@ void XMPPConnection::exitRoom() {
     std::lock_guard lock(m_mutex);
     m_inRoom = false;
     m_roomJid.clear();
+    m_roomEntry = RoomEntry::None;
 }
 
 void XMPPConnection::onConnect() {
@@ -447,12 +467,25 @@ bool XMPPConnection::handleMUCRoomCreation(gloox::MUCRoom* /*room*/) {
     return true;
 }
 
+void XMPPConnection::handleMUCParticipantPresence(gloox::MUCRoom* room,
+                                                  const gloox::MUCRoomParticipant participant,
+                                                  const gloox::Presence& presence) {
+    if (room == nullptr || room != m_room.get() || (participant.flags & gloox::UserSelf) == 0) return;
+    // The server's presence for the own nick confirms the entry; an unavailable one ends it.
+    setRoomEntry(presence.subtype() == gloox::Presence::Unavailable ? RoomEntry::None : RoomEntry::Entered);
+}
+
 void XMPPConnection::handleMUCError(gloox::MUCRoom* room, gloox::StanzaError error) {
-    engine::logPrint(engine::LogPriority::Warn, kTag, "room error %d", static_cast<int>(error));
     // A room that another player has just created stays locked until its creator confirms it; a
     // join in that moment is refused as not found, so it is tried again shortly.
-    if (error == gloox::StanzaErrorItemNotFound && room != nullptr && room == m_room.get())
+    if (error == gloox::StanzaErrorItemNotFound && room != nullptr && room == m_room.get()) {
+        engine::logPrint(engine::LogPriority::Info, kTag, "the room is not open yet: entering again shortly");
         m_roomRetryAt = Clock::now() + kRoomRetryDelay;
+        return;
+    }
+    engine::logPrint(engine::LogPriority::Warn, kTag, "the room refused the entry (error %d)",
+                     static_cast<int>(error));
+    if (room != nullptr && room == m_room.get()) setRoomEntry(RoomEntry::Refused);
 }
 
 void XMPPConnection::reenterLostRoom() {

@@ -84,8 +84,14 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     /// Sends the text to the current room; nothing without one.
     void sendChat(const std::string& text);
 
+    /// How the entry into the current room stands: asked for, confirmed by the server (its
+    /// presence for the player's own nick), or refused (an error of the room, or a room address the
+    /// nick makes invalid; logged as a warning).
+    enum class RoomEntry { None, Entering, Entered, Refused };
+
     bool isConnected() const;
     bool isInRoom() const;
+    RoomEntry getRoomEntry() const;
     int getTableId() const;
     /// Whether an attempt runs (logging in or logged in).
     bool isAttemptRunning() const;
@@ -97,7 +103,8 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     /// Where connect() takes the chat login data from (the session's last chat-login-data reply
     /// by default). Main thread.
     void setLoginDataSource(std::function<std::optional<LoginData>()> source);
-    /// Where joinTable() takes the player's user id and name from (the session by default).
+    /// Where joinTable() takes the player's user id and name from (the session by default). The
+    /// name goes into the room nick without the characters a nick may not hold (RoomNick).
     void setIdentitySource(std::function<Identity()> source);
 
     // Library callbacks, on the connection thread.
@@ -108,8 +115,8 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     void handleMessage(const gloox::Message& message, gloox::MessageSession* session) override;
     void handleMUCMessage(gloox::MUCRoom* room, const gloox::Message& message, bool priv) override;
     bool handleMUCRoomCreation(gloox::MUCRoom* room) override;
-    void handleMUCParticipantPresence(gloox::MUCRoom*, const gloox::MUCRoomParticipant,
-                                      const gloox::Presence&) override {}
+    void handleMUCParticipantPresence(gloox::MUCRoom* room, const gloox::MUCRoomParticipant participant,
+                                      const gloox::Presence& presence) override;
     void handleMUCSubject(gloox::MUCRoom*, const std::string&, const std::string&) override {}
     void handleMUCInviteDecline(gloox::MUCRoom*, const gloox::JID&, const std::string&) override {}
     void handleMUCError(gloox::MUCRoom* room, gloox::StanzaError error) override;
@@ -146,6 +153,7 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     void reenterLostRoom();
     /// Link thread: enters the current room again once a refused join's retry is due.
     void retryRoomIfDue();
+    void setRoomEntry(RoomEntry entry);
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
@@ -156,6 +164,7 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     bool m_inRoom = false;
     int m_tableId = 0;
     std::string m_roomJid;
+    RoomEntry m_roomEntry = RoomEntry::None;
     bool m_attemptRunning = false;
     /// The running attempt is to log out (set by disconnect(), cleared when the attempt ends).
     bool m_stopAttempt = false;

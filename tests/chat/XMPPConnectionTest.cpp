@@ -293,6 +293,38 @@ TEST_F(XMPPConnectionTest, ChatLinesTravelBothWaysAndReachTheChatManager) {
     feeder->leave();
 }
 
+TEST_F(XMPPConnectionTest, ANameWithCharactersANickMayNotHoldEntersTheRoomWithoutThem) {
+    link->setIdentitySource([] { return XMPPConnection::Identity{kUserId, "al\x01i\tce\x7f\xE2\x80\xAE"}; });
+    connectAndWait();
+    auto bob = peer("bob", "bob-pw");
+    link->joinTable(22);
+    ASSERT_TRUE(waitFor([this] {
+        const auto entry = link->getRoomEntry();
+        return entry == XMPPConnection::RoomEntry::Entered || entry == XMPPConnection::RoomEntry::Refused;
+    }));
+    ASSERT_EQ(link->getRoomEntry(), XMPPConnection::RoomEntry::Entered) << "confirmed by the server";
+    EXPECT_TRUE(std::regex_match(link->getRoomJid(), std::regex(room(22) + R"(/42%alice%\d+)")));
+    ASSERT_TRUE(bob->joinRoom(room(22), "7%bob%1"));
+    ASSERT_TRUE(bob->waitForOccupant([&](const GlooxPeer::Occupant& o) {
+        return o.room == room(22) && o.available && std::regex_match(o.nick, kOwnNick);
+    }));
+    link->sendChat("still here");
+    ASSERT_TRUE(waitFor([this] { return !chatLines().empty(); }));
+    EXPECT_EQ(chatLines()[0]->body.name, "alice");
+    EXPECT_EQ(chatLines()[0]->body.userId, static_cast<int>(kUserId));
+}
+
+TEST_F(XMPPConnectionTest, ARoomThatRefusesTheEntryLeavesItRefusedNotEntered) {
+    // A nick beyond the length the server takes.
+    link->setIdentitySource([] { return XMPPConnection::Identity{kUserId, std::string(1100, 'a')}; });
+    connectAndWait();
+    link->joinTable(23);
+    ASSERT_TRUE(waitFor([this] { return link->getRoomEntry() == XMPPConnection::RoomEntry::Refused; }));
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(link->getRoomEntry(), XMPPConnection::RoomEntry::Refused);
+    EXPECT_TRUE(link->isConnected()) << "the link itself stays up";
+}
+
 TEST_F(XMPPConnectionTest, PushesOfEveryKindFromThePushSenderArriveInOrderOnTheMainThread) {
     connectAndWait();
     auto pusher = peer("pusher", "pusher-pw");

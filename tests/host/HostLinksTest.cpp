@@ -103,7 +103,7 @@ TEST(HostLinks, WithTheChatServerDownTheGameServerPartStillRuns) {
         R"(host: no chat server for chat\.zelvaro\.test \(--chat-down\): 127\.0\.0\.1:\d+ refuses connections)",
         R"(web API: chat login data for u4711@chat\.zelvaro\.test)",
         R"(the chat link failed: the first login attempt ended without a login .*; the run goes on without it)",
-        R"(game server: connected; greeting answered)",
+        R"(game server: connected to 127\.0\.0\.1:\d+ \(server 1\); greeting answered)",
         R"(game server: authentication accepted)",
         R"(game server: ping \d+ answered)",
         R"(table: seated at seat \d+)",
@@ -111,8 +111,9 @@ TEST(HostLinks, WithTheChatServerDownTheGameServerPartStillRuns) {
         R"(check: hand \d+ passes: .*\(2 of 2 played\))",
         R"(table: the game server saw the leave)",
         R"(host: servers stopped)",
-        R"(session incomplete: the chat link: the first login attempt ended without a login .*; login, )"
-        R"(game-server authentication and [1-9]\d* pings? answered; 2 hands played and checked)",
+        R"(session incomplete: the chat link: the first login attempt ended without a login .*; the start )"
+        R"(prompt, the login screen, the lobby, game-server authentication and [1-9]\d* pings? answered; )"
+        R"(2 hands played and checked)",
     };
     const auto transcript = lines(run.out);
     std::size_t at = 0;
@@ -154,8 +155,8 @@ TEST(HostLinks, FaultsEachServerOnceAndEveryRecoveryIsSeen) {
         R"(fault: the chat server is back on 127\.0\.0\.1:\d+)",
         R"(fault: the chat link logged in again)",
         R"(fault: the chat link entered the room table_\d+@conference\.chat\.zelvaro\.test again as 4711%Demo%\d+)",
-        R"(table: the game server saw the leave)",
         R"(fault: every recovery seen)",
+        R"(table: the game server saw the leave)",
         R"(session complete: .*3 hands played and checked)",
     };
     const auto transcript = lines(run.out);

@@ -1,26 +1,19 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "HostObservers.h"
 #include "SessionScript.h"
 #include "Transcript.h"
 
-class ChatPeer;
-class EmbeddedServers;
 class XMPPConnection;
 
-/// The chat steps of the host's session: the chat login, the table's room, then the lines at the
-/// table: with the embedded servers a second player comes and talks with the player; against
-/// other servers the player's own line must come back from the room. The chat is a link of its own:
-/// when it fails, the failure is reported and the rest of the run goes on. Main thread.
+/// The chat steps of the host's session: the chat login; against other servers (where no table is
+/// played) also a table's room and the player's own line back from it. With the embedded servers
+/// the lines are said at the table (TableExtras). The chat is a link of its own: when it fails, the
+/// failure is reported and the rest of the run goes on. Main thread.
 class ChatSteps {
   public:
-    /// `servers` is null when the session runs against other servers.
-    ChatSteps(SessionScript& script, Transcript& transcript, HostObservers& observers,
-              EmbeddedServers* servers);
-    ~ChatSteps();
+    /// `embedded`: the session runs against the embedded servers.
+    ChatSteps(SessionScript& script, Transcript& transcript, HostObservers& observers, bool embedded);
     ChatSteps(const ChatSteps&) = delete;
     ChatSteps& operator=(const ChatSteps&) = delete;
 
@@ -28,19 +21,13 @@ class ChatSteps {
     static constexpr const char* kLink = "the chat link";
 
     void add();
-    /// Lets the second player leave, when one came.
-    void stopPeer();
 
   private:
     SessionScript::Status login(const XMPPConnection& chat);
-    void addOwnLineAlone();
-    void addSecondPlayer(int table);
-    void startPeer(int table);
-    SessionScript::Status peerLines();
+    void addRoomAndOwnLine();
 
     SessionScript& m_script;
     Transcript& m_transcript;
     HostObservers& m_observers;
-    EmbeddedServers* m_servers;
-    std::unique_ptr<ChatPeer> m_peer;
+    bool m_embedded;
 };

@@ -1,6 +1,7 @@
 #include "HostObservers.h"
 
 #include "chat/ChatManager.h"
+#include "chat/XMPPChatMessage.h"
 #include "chat/XMPPNotificationCenter.h"
 #include "frame/SessionValues.h"
 #include "net/TCPNotificationCenter.h"
@@ -9,10 +10,6 @@
 #include "records/RestPokerServer.h"
 #include "records/RestUser.h"
 #include "rest/RestNotificationCenter.h"
-
-namespace {
-constexpr const char* kReplyLine = "Thanks Bob, may the river be kind to us both.";
-}  // namespace
 
 HostObservers::~HostObservers() {
     unregisterAll();
@@ -23,13 +20,12 @@ void HostObservers::registerAll() {
     m_registered = true;
     observeWebApi();
     observeGameServer();
-    ChatManager::sharedChatManager()->addDelegate(this);
+    observeChatRoom();
 }
 
 void HostObservers::unregisterAll() {
     if (!m_registered) return;
     m_registered = false;
-    ChatManager::sharedChatManager()->removeDelegate(this);
     RestNotificationCenter::sharedNotificationCenter()->removeAllObservers(m_target);
     TCPNotificationCenter::sharedNotificationCenter()->removeAllObservers(m_target);
     XMPPNotificationCenter::sharedNotificationCenter()->removeAllObservers(m_target);
@@ -67,18 +63,17 @@ void HostObservers::observeGameServer() {
     });
 }
 
-void HostObservers::onAddMessage(const SChatMessage& message) {
-    const bool own = message.name == SessionValues::sharedSessionValues()->userName;
-    m_transcript.line("chat: " + message.name + " says: " + message.text);
-    if (own) {
-        ++m_seen.ownLines;
-        return;
-    }
-    ++m_seen.linesFromOthers;
-    if (!m_seen.replied) sayOwnLine(kReplyLine);
+void HostObservers::observeChatRoom() {
+    XMPPNotificationCenter::sharedNotificationCenter()->observe<xmppType::TableChat>(
+        m_target, [this](XMPPChatMessage* line) {
+            if (line->body.userId > 0 &&
+                static_cast<std::uint32_t>(line->body.userId) == SessionValues::sharedSessionValues()->userId)
+                ++m_seen.ownLines;
+            else
+                ++m_seen.linesFromOthers;
+        });
 }
 
 void HostObservers::sayOwnLine(const std::string& line) {
-    m_seen.replied = true;
     ChatManager::sharedChatManager()->sendChatMessage(line);
 }

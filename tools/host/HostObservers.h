@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Transcript.h"
-#include "chat/ChatDelegate.h"
 #include "engine/Ref.h"
 #include "records/RestAuthToken.h"
 #include "records/RestJabberInfo.h"
@@ -11,10 +10,9 @@
 #include "records/RestUser.h"
 
 /// What the host runner watches of the session, as the screens would: the web-API replies, the
-/// game-server link's notifications and packets, and the chat history. It answers the first line
-/// another player says at the table once, as the player would. Its registrations are made under
-/// the host's screen. Main thread.
-class HostObservers : public ChatDelegate {
+/// game-server link's notifications and packets, and the lines of the chat room. Its registrations
+/// are made under the host's screen. Main thread.
+class HostObservers {
   public:
     /// What the observers saw so far.
     struct Seen {
@@ -32,14 +30,13 @@ class HostObservers : public ChatDelegate {
         bool authRefused = false;
         bool roleAnswered = false;
         int pings = 0;
-        /// The table chat as the client's history shows it.
+        /// The lines of the chat room the link received.
         int linesFromOthers = 0;
         int ownLines = 0;
-        bool replied = false;
     };
 
     HostObservers(Transcript& transcript, engine::Ref* target) : m_transcript(transcript), m_target(target) {}
-    ~HostObservers() override;
+    ~HostObservers();
     HostObservers(const HostObservers&) = delete;
     HostObservers& operator=(const HostObservers&) = delete;
 
@@ -47,8 +44,7 @@ class HostObservers : public ChatDelegate {
     void registerAll();
     void unregisterAll();
 
-    void onAddMessage(const SChatMessage& message) override;
-    /// Says a line at the table; no other line is sent in answer afterwards.
+    /// Says a line in the chat room.
     void sayOwnLine(const std::string& line);
 
     const Seen& seen() const { return m_seen; }
@@ -56,6 +52,7 @@ class HostObservers : public ChatDelegate {
   private:
     void observeWebApi();
     void observeGameServer();
+    void observeChatRoom();
 
     Transcript& m_transcript;
     engine::Ref* m_target;
