@@ -112,6 +112,7 @@ void XMPPConnection::disconnect() {
     m_connectRequested = false;
     m_disconnectRequested = true;
     m_pendingStart.reset();
+    m_lostRoom.reset();
     if (m_attemptRunning) m_stopAttempt = true;
     m_changed.notify_all();
 }
@@ -132,6 +133,7 @@ void XMPPConnection::joinTable(int tableId) {
 
     std::lock_guard lock(m_mutex);
     m_tableId = tableId;
+    m_lostRoom.reset();
     if (!m_attemptRunning || m_stopAttempt) return;
     m_commands.push_back([this, tableId, nick] {
         exitRoom();
@@ -140,6 +142,10 @@ void XMPPConnection::joinTable(int tableId) {
 }
 
 void XMPPConnection::leaveTable() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_lostRoom.reset();
+    }
     queueCommand([this] { exitRoom(); });
 }
 
@@ -202,6 +208,8 @@ void XMPPConnection::start(LoginData data) {
         const bool lost = runAttempt(data);
 
         std::unique_lock lock(m_mutex);
+        // The player is still at the table whose room the loss took: the next login enters it again.
+        if (lost && m_inRoom) m_lostRoom = {m_tableId, m_roomJid};
         m_attemptRunning = false;
         m_stopAttempt = false;
         m_connected = false;
@@ -316,7 +324,10 @@ void XMPPConnection::receiveUntilEnd() {
             return;
         }
         if (m_client->state() == gloox::StateDisconnected) return;
-        if (connected && !wasConnected) m_nextPing = Clock::now() + m_deadlines.pingInterval;
+        if (connected && !wasConnected) {
+            m_nextPing = Clock::now() + m_deadlines.pingInterval;
+            reenterLostRoom();
+        }
         wasConnected = connected;
         if (deadlinePassed(connected)) {
             markLost();
@@ -475,6 +486,16 @@ void XMPPConnection::handleMUCError(gloox::MUCRoom* room, gloox::StanzaError err
     engine::logPrint(engine::LogPriority::Warn, kTag, "the room refused the entry (error %d)",
                      static_cast<int>(error));
     if (room != nullptr && room == m_room.get()) setRoomEntry(RoomEntry::Refused);
+}
+
+void XMPPConnection::reenterLostRoom() {
+    std::string roomJid;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_lostRoom && m_lostRoom->first == m_tableId && !m_inRoom) roomJid = m_lostRoom->second;
+        m_lostRoom.reset();
+    }
+    if (!roomJid.empty()) enterRoom(roomJid);
 }
 
 void XMPPConnection::retryRoomIfDue() {

@@ -39,7 +39,9 @@ class MessageSession;
 /// Reconnect. A loss that was not asked for (server gone, stream error, failed login, refused
 /// certificate) makes the thread wait 2 s and then hand XMPPConnectionHelper::tryToConnect to the
 /// main thread, which asks the web API for fresh login data every 5 s; the reply starts the next
-/// attempt. disconnect() starts no retry.
+/// attempt. disconnect() starts no retry. The room of the table the player is at when the link is
+/// lost is entered again, under the same nick, once the link logs in again (unless another table was
+/// joined or the table left meanwhile).
 ///
 /// Deadlines (ChatSettings). An attempt that is not logged in by the login deadline counts as a
 /// loss. A logged-in link pings the server (XEP-0199) now and then; an unanswered ping makes it a
@@ -147,6 +149,8 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     // Room work on the connection thread.
     void enterRoom(const std::string& roomJid);
     void exitRoom();
+    /// Link thread, on logging in: enters the room a loss took, when the player is still at its table.
+    void reenterLostRoom();
     /// Link thread: enters the current room again once a refused join's retry is due.
     void retryRoomIfDue();
     void setRoomEntry(RoomEntry entry);
@@ -168,6 +172,8 @@ class XMPPConnection : public gloox::MessageSessionHandler,
     bool m_shuttingDown = false;
     int m_threads = 0;
     std::optional<LoginData> m_pendingStart;
+    /// The table and the full room JID of the room a loss took.
+    std::optional<std::pair<int, std::string>> m_lostRoom;
     std::vector<Command> m_commands;
 
     // Connection thread only.

@@ -414,8 +414,12 @@ void GameLogicPacketHandler::userNotDealtIn(BasePlayer* user) {
                                                   "showWaitForNextHandPopup", 0.f);
     } else if (user->money == 0 && screen) {
         const bool canAddChips = user->chipBalance > Table::sharedTable()->bettingStructure.minBuyIn;
+        const std::uint32_t serial = user->getSerial();
         screen->getScreenNode()->scheduleOnce(
-            [screen, canAddChips](float) {
+            [screen, canAddChips, serial](float) {
+                // A buy-in answered during the second leaves nothing to offer.
+                const BasePlayer* player = Table::sharedTable()->getPlayer(serial);
+                if (player == nullptr || player->money != 0) return;
                 if (canAddChips)
                     screen->showTableAddChipsPopup();
                 else

@@ -43,8 +43,11 @@ bool TableButton::initButton(const std::string& baseFile, const std::string& tog
                              const std::string& checkedFile, const std::string& caption,
                              playerButtonVisualState::PlayerButtonVisualState state) {
     auto* cache = engine::TextureCache::getInstance();
+    // Each look's picture is held here: the cache may let go of its own at any time.
     m_toggleTexture = cache->addImage(toggleFile);
-    if (m_toggleTexture == nullptr || !initWithTexture(m_toggleTexture)) return false;
+    if (m_toggleTexture == nullptr) return false;
+    m_toggleTexture->retain();
+    if (!initWithTexture(m_toggleTexture)) return false;
     m_baseTexture = cache->addImage(baseFile);
     if (m_baseTexture != nullptr) m_baseTexture->retain();
     m_checkedTexture = cache->addImage(checkedFile);
@@ -61,6 +64,7 @@ bool TableButton::initButton(const std::string& baseFile, const std::string& tog
 
 TableButton::~TableButton() {
     if (m_baseTexture != nullptr) m_baseTexture->release();
+    if (m_toggleTexture != nullptr) m_toggleTexture->release();
     if (m_checkedTexture != nullptr) m_checkedTexture->release();
 }
 

@@ -76,6 +76,6 @@ class TableButton : public engine::Sprite,
     playerButtonType::PlayerButtonType m_type = playerButtonType::Fold;
     engine::LabelTTF* m_label = nullptr;            // child
     engine::Texture2D* m_baseTexture = nullptr;     // one reference
-    engine::Texture2D* m_toggleTexture = nullptr;   // the sprite's own
+    engine::Texture2D* m_toggleTexture = nullptr;   // one reference
     engine::Texture2D* m_checkedTexture = nullptr;  // one reference
 };

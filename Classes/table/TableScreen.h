@@ -277,6 +277,8 @@ class TableScreen : public ZelvaroScreen,
     bool touchOnActionButton(engine::Touch* touch, int kind);
     bool touchOnCheckFold(engine::Touch* touch);
     bool touchOnRaise(engine::Touch* touch);
+    /// Whether the touch lies on the raise slider while the panel is out.
+    bool isTouchOnSlider(engine::Touch* touch) const;
     void touchOnKeepPlaying(engine::Touch* touch);
     /// Flips the button's check; a button now checked unchecks the four others.
     void toggleExclusive(int kind);

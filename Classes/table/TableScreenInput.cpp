@@ -85,7 +85,9 @@ std::uint32_t actionOf(int kind) {
 
 bool TableScreen::ccTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!allowTouches()) return true;
-    if (isNodeTapped(touch, m_spriteRaiseBg)) return true;
+    // The slider reaches beyond the panel's background (so does its thumb at rest): a touch on it
+    // is the slider's, never a tap that folds the panel or raises.
+    if (isNodeTapped(touch, m_spriteRaiseBg) || isTouchOnSlider(touch)) return true;
     TableButton* raise = m_buttons[playerButtonType::Raise];
     if (m_sliderShown && !isNodeTapped(touch, raise)) {
         animateSliderOut();
@@ -162,6 +164,13 @@ bool TableScreen::touchOnRaise(engine::Touch*) {
     }
     bumpNode(button, kBumpTime, kBumpScale);
     return true;
+}
+
+bool TableScreen::isTouchOnSlider(engine::Touch* touch) const {
+    if (!m_sliderShown || m_slider == nullptr || !m_slider->isVisible()) return false;
+    const engine::Size size = m_slider->getContentSize();
+    return engine::Rect(0.f, 0.f, size.width, size.height)
+        .containsPoint(m_slider->convertTouchToNodeSpace(touch));
 }
 
 void TableScreen::touchOnKeepPlaying(engine::Touch* touch) {

@@ -430,6 +430,45 @@ TEST_F(XMPPConnectionTest, AfterTheServerComesBackTheClientAsksEvery5sThenLogsIn
     EXPECT_GE(requestTimes.size(), 2u);
 }
 
+// Back at the table after a loss: the room is entered again under the same nick, and a peer there
+// hears the player's lines. Another table joined, or the table left, while the link was down: no room.
+TEST_F(XMPPConnectionTest, AfterTheServerComesBackTheRoomOfTheTableIsEnteredAgain) {
+    const struct {
+        const char* name;
+        std::function<void(XMPPConnection&)> whileDown;
+        bool entered;
+    } cases[] = {
+        {"still at the table", [](XMPPConnection&) {}, true},
+        {"another table joined", [](XMPPConnection& l) { l.joinTable(15); }, false},
+        {"the table left", [](XMPPConnection& l) { l.leaveTable(); }, false},
+    };
+    for (const auto& c : cases) {
+        connectAndWait();
+        joinAndWait(12);
+        const std::string before = link->getRoomJid();
+        ASSERT_TRUE(server->stop());
+        ASSERT_TRUE(waitFor([this] { return !link->isConnected() && !link->isAttemptRunning(); })) << c.name;
+        c.whileDown(*link);
+        ASSERT_TRUE(server->start()) << server->error();
+        ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, kCycleBound)) << c.name << server->log();
+        if (c.entered) {
+            ASSERT_TRUE(waitFor([&] { return link->getRoomJid() == before; }))
+                << c.name << link->getRoomJid();
+            auto bob = peer("bob", "bob-pw");
+            ASSERT_TRUE(bob->joinRoom(room(12), "7%bob%1")) << c.name;
+            ASSERT_TRUE(bob->waitForOccupant([&](const GlooxPeer::Occupant& o) {
+                return o.room == room(12) && o.available && std::regex_match(o.nick, kOwnNick);
+            })) << c.name;
+        } else {
+            for (int i = 0; i < 20; ++i) frame();
+            EXPECT_EQ(link->getRoomJid(), "") << c.name;
+            EXPECT_FALSE(link->isInRoom()) << c.name;
+        }
+        link->disconnect();
+        ASSERT_TRUE(link->waitUntilIdle(5s)) << c.name;
+    }
+}
+
 // While it is down no other socket may take its port (the client's own end of a connect included),
 // or it could not come back on it.
 TEST_F(XMPPConnectionTest, AStoppedServerKeepsItsPortUntilItStartsAgain) {
@@ -484,5 +523,6 @@ TEST_F(XMPPConnectionTest, PingsKeepALiveLinkUpAndASilentServerIsNoticedUntilItA
     }
     ASSERT_TRUE(waitFor([this] { return link->isConnected(); }, kCycleBound)) << server->log();
     EXPECT_GE(requestTimes.size(), 2u);
-    EXPECT_FALSE(link->isInRoom()) << "no room until the next table join";
+    // The player is still at the table: its room is entered again.
+    EXPECT_TRUE(waitFor([this] { return link->isInRoom(); })) << "the table's room is entered again";
 }

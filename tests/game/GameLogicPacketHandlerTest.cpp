@@ -240,6 +240,8 @@ struct InGameCase {
     double sessionChips;
     std::vector<std::string> firstFrame;  // screen calls on the frame of the packet and the next one
     std::vector<std::string> afterASecond;
+    /// The user's stack once the packet's frame is over (a buy-in answered meanwhile).
+    std::uint32_t moneyMeanwhile = 0;
 };
 
 class InGame : public PacketHandlerTest, public ::testing::WithParamInterface<InGameCase> {};
@@ -265,6 +267,7 @@ TEST_P(InGame, OffersTheUserWhatToDoWhenNotDealtIn) {
     zelvaro::test::runFrame();
     EXPECT_EQ(screen.log, c.firstFrame) << c.name;
     screen.log.clear();
+    if (c.moneyMeanwhile != 0) user->money = c.moneyMeanwhile;
     for (int frame = 0; frame < 70; ++frame) zelvaro::test::runFrame();
     EXPECT_EQ(screen.log, c.afterASecond) << c.name;
     EXPECT_EQ(user->outOfHand, c.listed ? c.outOfHand : true) << c.name;
@@ -292,6 +295,14 @@ INSTANTIATE_TEST_SUITE_P(
                    5000,
                    {"seat7 updateVisual", "seat7 removeFlipCards"},
                    {"addChipsPopup"}},
+        InGameCase{"out without chips, bought in during the second",
+                   false,
+                   true,
+                   0,
+                   5000,
+                   {"seat7 updateVisual", "seat7 removeFlipCards"},
+                   {},
+                   120},
         InGameCase{"out without chips, must buy",
                    false,
                    true,

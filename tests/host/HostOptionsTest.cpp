@@ -147,6 +147,79 @@ TEST(HostOptions, TheTablePhaseTakesItsHandsSeedAndTable) {
     }
 }
 
+TEST(HostOptions, StepsAndUntilChooseHowMuchOfTheJourneyRuns) {
+    std::string error;
+    const auto defaults = parse({}, {}, error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_FALSE(defaults->listSteps);
+    EXPECT_EQ(defaults->until, "");
+    EXPECT_FALSE(defaults->wrongPassword);
+    const auto refusedLogin = parse({"--wrong-password", "--until", "login"}, {}, error);
+    ASSERT_TRUE(refusedLogin) << error;
+    EXPECT_TRUE(refusedLogin->wrongPassword);
+
+    const struct {
+        std::vector<std::string> arguments;
+        bool listSteps;
+        std::string until;
+    } cases[] = {
+        {{"--steps"}, true, ""},
+        {{"--until", "lobby", "--fast"}, false, "lobby"},
+        {{"--until=hands"}, false, "hands"},
+        // The list logs in nowhere: other servers need no login for it.
+        {{"--web-api", "https://api.example", "--steps"}, true, ""},
+    };
+    for (const auto& c : cases) {
+        const auto options = parse(c.arguments, {}, error);
+        ASSERT_TRUE(options) << c.arguments[0] << ": " << error;
+        EXPECT_EQ(options->listSteps, c.listSteps) << c.arguments[0];
+        EXPECT_EQ(options->until, c.until) << c.arguments[0];
+    }
+
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--until"}, "--until needs a value"},
+        {{"--until="}, "--until needs a value"},
+        {{"--steps=all"}, "--steps takes no value"},
+        {{"--wrong-password=yes"}, "--wrong-password takes no value"},
+        {{"--web-api", "https://api.example", "--until", "lobby"},
+         "--web-api needs --email and --password (or ZELVARO_HOST_EMAIL and ZELVARO_HOST_PASSWORD)"},
+        {{"--render", "Lobby.ccbi", "lobby.png", "--steps"},
+         "--render draws one scene file and runs no session: it takes no other option"},
+        {{"--render", "Lobby.ccbi", "lobby.png", "--until", "lobby"},
+         "--render draws one scene file and runs no session: it takes no other option"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(parse(c.arguments, {}, error)) << c.arguments[0] << " " << c.arguments.back();
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(HostOptions, TheEmbeddedServersCanRunWithTheChatDown) {
+    std::string error;
+    const auto defaults = parse({}, {}, error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_FALSE(defaults->chatDown);
+    const auto down = parse({"--chat-down", "--hands", "2"}, {}, error);
+    ASSERT_TRUE(down) << error;
+    EXPECT_TRUE(down->chatDown);
+
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--chat-down=yes"}, "--chat-down takes no value"},
+        {{"--chat-down", "--web-api", "https://api.example", "--email", "me@example.com", "--password", "pw"},
+         "--chat-down applies to the embedded servers only"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(parse(c.arguments, {}, error)) << c.arguments.back();
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(HostOptions, HelpNeedsNothingElse) {
     std::string error;
     const auto options = parse({"--web-api", "https://api.example", "--help"}, {}, error);

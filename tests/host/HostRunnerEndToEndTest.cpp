@@ -21,58 +21,147 @@ using hosttest::runHost;
 
 constexpr const char* kPassword = "e2e-Secret-Pw-4193";
 
-TEST(HostRunnerEndToEnd, AWholeSessionAgainstTheEmbeddedServers) {
+/// The position of the first line at or after `from` that matches, or the line count.
+std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern,
+                 std::size_t from = 0) {
+    const std::regex re(pattern);
+    while (from < transcript.size() && !std::regex_search(transcript[from], re)) ++from;
+    return from;
+}
+
+void expectInOrder(const std::vector<std::string>& transcript, const std::vector<std::string>& milestones,
+                   const std::string& out) {
+    std::size_t at = 0;
+    for (const std::string& milestone : milestones) {
+        at = find(transcript, milestone, at);
+        ASSERT_LT(at, transcript.size()) << "missing or out of order: " << milestone << "\n" << out;
+    }
+}
+
+TEST(HostRunnerEndToEnd, TheJourneyFromTheStartPromptThroughTheLobbyToTheTableAndBack) {
     const HostRun run =
-        runHost({"--fast", "--seconds", "1.5", "--hands", "1"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
+        runHost({"--fast", "--seconds", "1.5", "--hands", "2"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
-    // The milestones, in this order.
-    const char* milestones[] = {
-        R"(android: the Java stand-in answers as a phone: device language "en", 4 signal bars)",
-        R"(host: web-API simulator on https://127\.0\.0\.1:\d+ )",
-        R"(start-up: small tier \(scale 1\.00\); search paths CCBuilderGFX/resources-small, )"
-        R"(ccbResources/resources-small, CCBuilderScreens, CCBuilderTableCells, sfx, fonts; localisations en, en; )"
-        R"([1-9]\d* loaders registered; fonts default_small 8, default 10, normal 10, bold 10; )"
-        R"(the start prompt runs)",
-        R"(start-up: .*session handler created and registered)",
-        R"(android: analytics screen "HostRunner" \(logGoogleAnalyticsScreen\))",
-        R"(web API: logged in as user 4711 )",
-        R"(web API: game servers stored in the session: cash game 127\.0\.0\.1:\d+ \(server 1\))",
-        R"(web API: chat login data for u4711@chat\.zelvaro\.test)",
-        R"(web API: 2 friends: Bob \(online\), Carla \(offline\))",
-        R"(chat: logged in over TLS)",
-        R"(game server: connected; greeting answered)",
-        R"(game server: user serial 4711 taken into the session)",
-        R"(checked the auth key against the web API's session: accepted for user 4711)",
-        R"(game server: authentication accepted; role "PLAY" set)",
-        R"(game server: role confirmed)",
-        R"(game server: ping 1 answered)",
-        R"(screen: told the app went to the background)",
-        R"(life cycle: to the background for 1 s: frame loop stopped, sound ended)",
-        R"(screen: told the app is back in the foreground)",
-        R"(life cycle: back in the foreground: frame loop running again)",
-        R"(game server: ping \d+ answered)",
-        R"(life cycle: pings are answered again)",
-        R"(host: servers stopped)",
-        R"(session complete: login, chat, game-server authentication and [1-9]\d* pings? answered)",
-    };
     const auto transcript = lines(run.out);
-    std::size_t at = 0;
-    for (const char* milestone : milestones) {
-        const std::regex pattern(milestone);
-        while (at < transcript.size() && !std::regex_search(transcript[at], pattern)) ++at;
-        ASSERT_LT(at, transcript.size()) << "missing or out of order: " << milestone << "\n" << run.out;
-    }
+    expectInOrder(
+        transcript,
+        {
+            R"(android: the Java stand-in answers as a phone: device language "en", 4 signal bars)",
+            R"(host: web-API simulator on https://127\.0\.0\.1:\d+ )",
+            R"(start-up: small tier \(scale 1\.00\); search paths CCBuilderGFX/resources-small, )"
+            R"(ccbResources/resources-small, CCBuilderScreens, CCBuilderTableCells, sfx, fonts; localisations en, en; )"
+            R"([1-9]\d* loaders registered; fonts default_small 8, default 10, normal 10, bold 10; )"
+            R"(the start prompt runs)",
+            R"(start-up: .*session handler created and registered; the current screen: StartScreenPrompt$)",
+            R"(prompt: StartScreenPrompt is current: "Log in", "Facebook login", "Play as guest", "Register"$)",
+            R"(prompt: tapped sprite_login \("Log in"\))",
+            R"(login screen: LoginScreen is current: the boxes "E-mail address" and "Password", both empty)",
+            R"(login screen: the e-mail box shows demo@zelvaro\.test, the password box hides what was typed; )"
+            R"(tapped ccb_login_button)",
+            R"(web API: logged in as user 4711 )",
+            R"(web API: game servers stored in the session: cash game 127\.0\.0\.1:\d+ \(server 1\))",
+            R"(web API: chat login data for u4711@chat\.zelvaro\.test)",
+            R"(web API: 2 friends: Bob \(online\), Carla \(offline\))",
+            R"(lobby: LobbyScreen is current: player "Demo", rank "Regular", 25000 chips; 1 friend requests)",
+            R"(chat: logged in over TLS)",
+            R"(lobby: tapped ccb_sprite_holdem; the lobby connects to the game server)",
+            R"(game server: connected to 127\.0\.0\.1:\d+ \(server 1\); greeting answered)",
+            R"(game server: user serial 4711 taken into the session)",
+            R"(checked the auth key against the web API's session: accepted for user 4711)",
+            R"(game server: authentication accepted; role "PLAY" set)",
+            R"(game server: role confirmed)",
+            R"(game server: ping 1 answered)",
+            R"(life cycle: to the background for 1 s: frame loop stopped, sound ended)",
+            R"(life cycle: back in the foreground: frame loop running again)",
+            R"(life cycle: pings are answered again)",
+            R"(tables: TableBuyInPopup is up \("Hold'em cash table"\): 3 cash tables; the row shown: blinds )",
+            R"(tables: the slider shows the row of table 1 \(row \d of 3: blinds 1/2, buy-ins 40 / 200\); )"
+            R"(tapped sprite_play_now)",
+            R"(table: joined table 1 \(1/2, buy-in 40 to 200\))",
+            R"(table: seated at seat \d with \d+ chips)",
+            R"(check: hand \d+ passes: .*\(2 of 2 played\))",
+            R"(table: back in the lobby \(Lobby\))",
+            R"(host: servers stopped)",
+            R"(session complete: .*; 2 hands played and checked, the table left$)",
+        },
+        run.out);
     const std::regex timed(R"(^\[ *\d+\.\d{3}\] \S)");
     for (const auto& line : transcript) EXPECT_TRUE(std::regex_search(line, timed)) << line;
 
-    // No secret reaches the transcript or the error stream: the password given, nor any of the
+    // No secret reaches the transcript or the error stream: the password typed, nor any of the
     // keys and passwords the embedded servers made.
     for (const std::string* stream : {&run.out, &run.err}) {
         EXPECT_EQ(stream->find(kPassword), std::string::npos);
         EXPECT_FALSE(std::regex_search(*stream, std::regex(R"((ak|sk|cp|pw)-[0-9a-f]{32})"))) << *stream;
     }
+}
+
+TEST(HostRunnerEndToEnd, StepsListsTheJourneyAndUntilEndsItCleanlyAfterOne) {
+    const HostRun list = runHost({"--steps"}, {}, 30s);
+    ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
+    EXPECT_TRUE(list.err.empty()) << list.err;
+    std::vector<std::string> ids;
+    for (const auto& line : lines(list.out)) ids.push_back(line.substr(0, line.find(' ')));
+    // The journey's front and the table, in this order, among the others' steps.
+    expectInOrder(ids,
+                  {"^startup$", "^prompt$", "^login$", "^lobby$", "^table$", "^seat$", "^hands$", "^leave$"},
+                  list.out);
+
+    const HostRun lobby = runHost({"--fast", "--until", "lobby"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
+    ASSERT_FALSE(lobby.timedOut) << lobby.out << lobby.err;
+    ASSERT_EQ(lobby.exitCode, 0) << lobby.out << lobby.err;
+    const auto transcript = lines(lobby.out);
+    expectInOrder(transcript,
+                  {R"(login screen: the e-mail box shows)", R"(lobby: LobbyScreen is current: player "Demo")",
+                   R"(host: servers stopped)",
+                   R"(journey ended after the step "lobby" \(--until\): startup, prompt, login, lobby$)"},
+                  lobby.out);
+    // Nothing after the lobby ran.
+    EXPECT_EQ(find(transcript, R"(chat: |game server: |tables: |table: )"), transcript.size()) << lobby.out;
+    EXPECT_TRUE(lobby.err.empty()) << lobby.err;
+
+    const HostRun unknown = runHost({"--until", "nowhere"}, {}, 30s);
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.out << unknown.err;
+    const auto errors = lines(unknown.err);
+    ASSERT_EQ(errors.size(), 1u) << unknown.err;
+    EXPECT_TRUE(
+        std::regex_search(errors[0], std::regex(R"(^zelvaro-host: error: --until: the journey has no )"
+                                                R"(step "nowhere" \(its steps: startup, prompt, )")))
+        << errors[0];
+    EXPECT_EQ(unknown.out.find("host: starting"), std::string::npos) << unknown.out;
+}
+
+TEST(HostRunnerEndToEnd, ATableAtRandomIsTheLobbysImmediatePlay) {
+    const HostRun run = runHost({"--fast", "--seconds", "1", "--table", "random", "--until", "seat"});
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const auto transcript = lines(run.out);
+    expectInOrder(transcript,
+                  {R"(tables: TableBuyInPopup is up)",
+                   R"(tables: tapped ccb_close_sprite; the list closes for the lobby's immediate play)",
+                   R"(lobby: tapped ccb_sprite_playnow for a table the player can afford, at random)",
+                   R"(table: joined table \d+ )", R"(table: seated at seat \d with \d+ chips)",
+                   R"(journey ended after the step "seat" \(--until\): .*, table, seat$)"},
+                  run.out);
+    // The immediate play asks for a seat itself: no seat is tapped.
+    EXPECT_EQ(find(transcript, R"(table: tapped the empty seat)"), transcript.size()) << run.out;
+}
+
+TEST(HostRunnerEndToEnd, AWrongPasswordTypedLeavesTheLoginScreenShowingTheRefusal) {
+    const HostRun run = runHost({"--fast", "--wrong-password"}, {{"ZELVARO_HOST_PASSWORD", kPassword}});
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    const auto errors = lines(run.err);
+    ASSERT_EQ(errors.size(), 1u) << run.err;
+    EXPECT_TRUE(
+        std::regex_search(errors[0], std::regex(R"(^zelvaro-host: error: the web API refused the login: )"
+                                                R"(code \d+.*; the login screen shows the message box ")")))
+        << errors[0];
+    EXPECT_EQ(find(lines(run.out), R"(lobby: )"), lines(run.out).size()) << run.out;
+    EXPECT_EQ(run.out.find(kPassword), std::string::npos);
+    EXPECT_EQ(run.err.find(kPassword), std::string::npos);
 }
 
 TEST(HostRunnerEndToEnd, BadOptionsAndUnreachableServersEndWithOneLineAndAnExitCode) {
@@ -201,16 +290,20 @@ TEST(HostRunnerEndToEnd, ScreenshotsOfEachSceneAndTheEndOfTheSession) {
     const HostRun run = runHost({"--fast", "--seconds", "1", "--hands", "1", "--screenshots", folder});
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    // The host's own screen when it starts, then the table screen as it runs and its pause menu
-    // (the add-chips popup may come and go while the transition is still the running scene), and
-    // once more at the end.
-    std::vector<std::string> names{"001-HostRunner.png", "002-TableScreen.png"};
-    for (const char* popup : {"TablePauseMenu"}) {
+    // The start prompt (it has no screen name) and the login screen, then, in this order, the lobby,
+    // its cash-table list, the table screen and its pause menu (the add-chips popup may come and go
+    // while the transition is still the running scene).
+    std::vector<std::string> names{"001-scene.png", "002-Login.png"};
+    std::size_t at = 0;
+    for (const char* shown : {"Lobby", "TableBuyInPopup", "TableScreen", "TablePauseMenu"}) {
         std::smatch found;
-        ASSERT_TRUE(std::regex_search(run.out, found,
-                                      std::regex("screenshot: " + folder + "/(\\d{3}-" + popup + "\\.png)")))
+        const std::string rest = run.out.substr(at);
+        ASSERT_TRUE(std::regex_search(rest, found,
+                                      std::regex("screenshot: " + folder + "/(\\d{3}-" + shown + "\\.png)")))
+            << shown << "\n"
             << run.out;
         names.push_back(found[1]);
+        at += static_cast<std::size_t>(found.position(0) + found.length(0));
     }
     for (const std::string& name : names) {
         engine::RenderImage image;

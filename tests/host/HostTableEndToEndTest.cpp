@@ -59,8 +59,25 @@ TEST(HostTableEndToEnd, TwentyHandsArePlayedOnTheTableScreenAndEachOneChecks) {
     EXPECT_GE(count(transcript, R"(^\[ *[\d.]+\] check: hand \d+ passes)"), 20u) << run.out;
     EXPECT_EQ(count(transcript, R"(check: hand \d+ FAILS)"), 0u) << run.out;
     EXPECT_GT(count(transcript, R"(table: the player taps sprite_(fold|check|call))"), 0u) << run.out;
-    EXPECT_GT(count(transcript, R"(table: the player drags the raise slider to \d\.\d\d \(raise \d+\))"), 0u)
-        << run.out;
+    // Each slider raise reached the game server as the amount the bubble showed.
+    const std::regex drag(
+        R"re(table: the player drags the raise slider to \d\.\d\d \(the bubble shows "([\d,.]+)"\))re");
+    const std::regex userAction(R"(\] - Demo (folds|checks|calls|raises))");
+    std::size_t drags = 0;
+    for (std::size_t i = 0; i < transcript.size(); ++i) {
+        std::smatch shown;
+        if (!std::regex_search(transcript[i], shown, drag)) continue;
+        ++drags;
+        std::string amount = shown[1];
+        std::erase_if(amount, [](char c) { return c == ',' || c == '.'; });
+        std::size_t next = i + 1;
+        while (next < transcript.size() && !std::regex_search(transcript[next], userAction)) ++next;
+        ASSERT_LT(next, transcript.size()) << transcript[i];
+        EXPECT_NE(transcript[next].find("- Demo raises, putting in " + amount), std::string::npos)
+            << transcript[i] << "\n"
+            << transcript[next];
+    }
+    EXPECT_GT(drags, 0u) << run.out;
     EXPECT_GT(count(transcript, R"(side pot: \d+ beside the main pot)"), 0u) << run.out;
     // The info line was compared before and after the flop.
     EXPECT_GT(count(transcript, R"(- info line at the pre-flop ".+"; the simulator reads ")"), 0u) << run.out;

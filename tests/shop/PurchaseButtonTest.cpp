@@ -207,6 +207,25 @@ INSTANTIATE_TEST_SUITE_P(
                     SettlementCase{"stall", webapisim::FailureKind::Stall, 1, 500}),
     [](const testing::TestParamInfo<SettlementCase>& info) { return std::string(info.param.name); });
 
+// The user record is what the client reads back (user/info): it shows the purse after each pack.
+TEST_F(PurchaseTest, TheSimulatorsUserRecordShowsTheChipsAndGoldOfEachSettledPack) {
+    auto& state = api.simulator().state();
+    struct Pack {
+        const char* body;
+        const char* chips;
+        const char* gold;
+    };
+    for (const Pack& p : std::vector<Pack>{{R"({"orderId":"o-1","productId":"chips.5000","userId":1001})",
+                                            R"("chips":"10000")", R"("diamonds":3)"},
+                                           {R"({"orderId":"o-2","productId":"gold.50","userId":1001})",
+                                            R"("chips":"10000")", R"("diamonds":53)"}}) {
+        ASSERT_EQ(state.settlePurchase(p.body).status, 200) << p.body;
+        const std::string users = state.sectionText("users");
+        EXPECT_NE(users.find(p.chips), std::string::npos) << p.body << "\n" << users;
+        EXPECT_NE(users.find(p.gold), std::string::npos) << p.body << "\n" << users;
+    }
+}
+
 TEST_F(PurchaseTest, TheSimulatorCreditsAnOrderOnceAndRefusesUnknownProductsUsersAndKeys) {
     auto& state = api.simulator().state();
     const auto first = state.settlePurchase(R"({"orderId":"o-1","productId":"chips.5000","userId":1001})");

@@ -552,6 +552,38 @@ TEST_F(TableProtocolTest, ASeatedPlayerWhoseConnectionCameBackJoinsAgainAndSits)
     EXPECT_TRUE(sim->faults().empty()) << faultText();
 }
 
+// A server that goes down for a while keeps its tables waiting: the client reconnects and
+// authenticates again, and the seated player is back in the hand under way without joining again.
+TEST_F(TableProtocolTest, AfterTheServerWasDownTheSeatedPlayerIsBackInTheHandWithoutJoiningAgain) {
+    connect();
+    join();
+    sitDown();
+    const std::size_t from = mark();
+    ASSERT_TRUE(sawKind(Kind::HandStarted, from));
+    ASSERT_TRUE(sim->suspend());
+    const std::size_t suspended = mark();
+    EXPECT_FALSE(sim->suspend()) << "down already";
+    // Refused while down.
+    ASSERT_TRUE(frames([&] { return !handler()->isConnected() && handler()->getRetryCounter() >= 3; }));
+    const std::size_t down = mark();
+    // Nothing moved on at the tables while the server was down, and nobody got in.
+    for (const SimEvent& e : sim->eventsSince(suspended)) {
+        EXPECT_NE(e.kind, Kind::Connected);
+        EXPECT_NE(e.kind, Kind::HandEnded);
+    }
+    ASSERT_TRUE(sim->resume()) << sim->lastError();
+    EXPECT_FALSE(sim->resume()) << "up already";
+    ASSERT_TRUE(
+        sawEvent([](const SimEvent& e) { return e.kind == Kind::PlaceRestored && e.table == kTable; }, down));
+    // A turn given before the outage is still the user's.
+    if (const BasePlayer* user = table()->getPlayer(kUser); user && user->onTurn) actForUser();
+    // The hand under way and the next ones reach the client, whose model holds the dealer's stacks.
+    playHands(2);
+    EXPECT_EQ(clientStacks(), dealerStacks());
+    for (const SimEvent& e : sim->eventsSince(down)) EXPECT_NE(e.kind, Kind::TableJoined);
+    EXPECT_TRUE(sim->faults().empty()) << faultText();
+}
+
 TEST_F(TableProtocolTest, ASeatTakenMeanwhileIsRefusedWithoutAFault) {
     connect();
     join();

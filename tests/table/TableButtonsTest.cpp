@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/LabelTTF.h"
+#include "engine/TextureCache.h"
 #include "table/TableButtonsStateEventHandler.h"
 
 namespace tabletest {
@@ -19,19 +20,20 @@ struct LookCase {
     bool shown;
 };
 
+const LookCase kLooks[] = {
+    {Active, true, TableButton::kBaseFile, 255, true},
+    {Inactive, false, TableButton::kBaseFile, 64, true},
+    {AutoAction, true, TableButton::kToggleFile, 255, true},
+    {AutoActionInactive, false, TableButton::kToggleFile, 64, true},
+    {AutoActionChecked, true, TableButton::kCheckedFile, 255, true},
+    {Hidden, false, TableButton::kCheckedFile, 255, false},  // picture and caption as they were
+};
+
 class TableButtonTest : public TableScreenTest {};
 
 TEST_F(TableButtonTest, EachLookShowsFromTheNextFrame) {
-    const LookCase cases[] = {
-        {Active, true, TableButton::kBaseFile, 255, true},
-        {Inactive, false, TableButton::kBaseFile, 64, true},
-        {AutoAction, true, TableButton::kToggleFile, 255, true},
-        {AutoActionInactive, false, TableButton::kToggleFile, 64, true},
-        {AutoActionChecked, true, TableButton::kCheckedFile, 255, true},
-        {Hidden, false, TableButton::kCheckedFile, 255, false},  // picture and caption as they were
-    };
     TableButton* b = button(playerButtonType::Fold);
-    for (const LookCase& c : cases) {
+    for (const LookCase& c : kLooks) {
         const PlayerButtonVisualState before = b->getGetState();
         b->setState(c.state);
         EXPECT_EQ(b->getGetState(), before) << "queued: " << c.state;
@@ -43,6 +45,21 @@ TEST_F(TableButtonTest, EachLookShowsFromTheNextFrame) {
         EXPECT_EQ(b->getLabel()->getOpacity(), c.captionOpacity) << c.state;
         EXPECT_EQ(b->isVisible(), c.shown) << c.state;
     }
+}
+
+// A screen left empties the texture cache (the lobby does, with the table screen read while it was
+// up): each look's picture is then held by the button alone, and every look still shows, twice round.
+TEST_F(TableButtonTest, EachLookStillShowsOnceTheTextureCacheLetGoOfItsPictures) {
+    TableButton* b = button(playerButtonType::CheckCall);
+    engine::TextureCache::getInstance()->removeAllTextures();
+    for (int round = 0; round < 2; ++round)
+        for (const LookCase& c : kLooks) {
+            b->setState(c.state);
+            frame();
+            EXPECT_EQ(b->getGetState(), c.state);
+            EXPECT_NE(b->getTextureName().find(c.picture), std::string::npos)
+                << c.state << ": " << b->getTextureName();
+        }
 }
 
 TEST_F(TableButtonTest, OnlyAToggleCanBeChecked) {

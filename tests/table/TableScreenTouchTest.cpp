@@ -240,6 +240,60 @@ TEST_F(TableScreenTouchTest, RaiseOpensThePanelThenRaisesByTheSliderAndFolds) {
     EXPECT_EQ(button(playerButtonType::Raise)->getGetState(), Active);
 }
 
+TEST_F(TableScreenTouchTest, TheSliderTakesAFingerAnywhereOnItAndTheSecondTapRaisesWhatItShows) {
+    // Where a finger lands on the slider, in the slider's own space; the drag ends at its far end.
+    struct Grab {
+        const char* name;
+        std::function<engine::Point(QelCCControlSlider*)> where;
+    };
+    const auto thumbAt = [](float x, float y) {
+        return [x, y](QelCCControlSlider* slider) {
+            const engine::Rect thumb = slider->getThumbSprite()->boundingBox();
+            return engine::Point(thumb.getMinX() + x * thumb.size.width,
+                                 thumb.getMinY() + y * thumb.size.height);
+        };
+    };
+    const std::vector<Grab> grabs = {
+        {"the thumb's middle", thumbAt(0.5f, 0.5f)},
+        {"the thumb's end toward the raise button", thumbAt(0.05f, 0.5f)},
+        {"the thumb's end toward the track", thumbAt(0.95f, 0.5f)},
+    };
+    for (const Grab& grab : grabs) {
+        SCOPED_TRACE(grab.name);
+        TearDown();
+        SetUp();
+        BasePlayer* user = seatUser(500);
+        user->onTurn = true;
+        table()->bettingStructure.bigBlind = 2;
+        openPanel();
+        runFor(0.3f);
+        TCPWriter::sharedTCPWriter()->resetForTesting();
+        QelCCControlSlider* slider = screen->getSlider();
+        const engine::Size size = slider->getContentSize();
+        const engine::Point from = slider->convertToWorldSpace(grab.where(slider));
+        const engine::Point to = slider->convertToWorldSpace(engine::Point(size.width, size.height * 0.5f));
+        auto* touches = engine::TouchDispatcher::getInstance();
+        touches->injectTouchBegan(1, from);
+        frame();
+        for (int step = 1; step <= 4; ++step) {
+            const float t = static_cast<float>(step) / 4.f;
+            touches->injectTouchMoved(
+                1, engine::Point(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+            frame();
+        }
+        touches->injectTouchEnded(1, to);
+        frame();
+        EXPECT_TRUE(sent().empty()) << "the drag sends nothing";
+        ASSERT_TRUE(screen->isSliderShown()) << "the drag leaves the panel out";
+        EXPECT_FLOAT_EQ(slider->getValue(), 1.f);
+        EXPECT_EQ(screen->getLabelRaiseAmount()->getString(), "500") << "the whole stack";
+
+        tap(button(playerButtonType::Raise));
+        EXPECT_EQ(sent(), std::vector<unsigned>{packetType::Raise});
+        EXPECT_FALSE(screen->isSliderShown());
+    }
+}
+
 TEST_F(TableScreenTouchTest, AnotherTouchFoldsThePanelAndGoesOn) {
     seatUser(1000)->onTurn = true;
     openPanel();

@@ -46,3 +46,13 @@ int AndroidStandIn::signalBars() {
 std::size_t AndroidStandIn::callCount() {
     return standin::JvmTestHost::calls().size();
 }
+
+std::size_t AndroidStandIn::settlementsEnded() {
+    return standin::JvmTestHost::calls("settled").size();
+}
+
+std::string AndroidStandIn::lastSettlementStatus() {
+    const auto settled = standin::JvmTestHost::calls("settled");
+    if (settled.empty() || settled.back().args.size() < 2 || !settled.back().args[1]) return {};
+    return *settled.back().args[1];
+}

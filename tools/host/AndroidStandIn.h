@@ -28,4 +28,8 @@ class AndroidStandIn {
     static int signalBars();
     /// How many calls the library has made into the stand-in.
     static std::size_t callCount();
+    /// The store's settlements that have ended (each bought package is settled once, on a thread of
+    /// the stand-in), and the final status of the last one ("200", "401", "failed"; empty without one).
+    static std::size_t settlementsEnded();
+    static std::string lastSettlementStatus();
 };

@@ -22,20 +22,14 @@ ChatSteps::ChatSteps(SessionScript& script, Transcript& transcript, HostObserver
 
 void ChatSteps::add() {
     auto* chat = XMPPConnection::sharedXMPPConnection();
-    m_script.add({"the chat login", nullptr,
-                  [this, chat] {
-                      if (!chat->isConnected()) return Status::Waiting;
-                      m_transcript.line("chat: logged in over TLS (certificate checked for the chat host)");
-                      return Status::Done;
-                  },
-                  20s});
+    m_script.addToLink(kLink, {"the chat login", nullptr, [this, chat] { return login(*chat); }, 20s});
     if (!m_embedded) addRoomAndOwnLine();
 }
 
 void ChatSteps::addRoomAndOwnLine() {
     auto* chat = XMPPConnection::sharedXMPPConnection();
     const int table = EmbeddedServers::kTableId;
-    m_script.add({"the table's chat room",
+    m_script.addToLink(kLink, {"the table's chat room",
                   [chat, table] {
                       SessionValues::sharedSessionValues()->currentTableId =
                           static_cast<std::uint32_t>(table);
@@ -60,7 +54,7 @@ void ChatSteps::addRoomAndOwnLine() {
                   },
                   20s});
     // Alone in the room: the own line must come back from it.
-    m_script.add({"the own line back from the room", [this] { m_observers.sayOwnLine(kOwnLineAlone); },
+    m_script.addToLink(kLink, {"the own line back from the room", [this] { m_observers.sayOwnLine(kOwnLineAlone); },
                   [this] {
                       if (m_observers.seen().ownLines == 0) return Status::Waiting;
                       m_transcript.line(std::string("chat: the own line came back from the room: \"") +
@@ -68,4 +62,16 @@ void ChatSteps::addRoomAndOwnLine() {
                       return Status::Done;
                   },
                   20s});
+}
+
+Status ChatSteps::login(const XMPPConnection& chat) {
+    if (chat.isConnected()) {
+        m_transcript.line("chat: logged in over TLS (certificate checked for the chat host)");
+        return Status::Done;
+    }
+    // The chat login data started the attempt: one that ended without a login found the server down
+    // or was refused. The link retries on its own; the run does not wait for it.
+    if (chat.isAttemptRunning()) return Status::Waiting;
+    m_script.fail("the first login attempt ended without a login (the chat server is down or refused it)");
+    return Status::Failed;
 }

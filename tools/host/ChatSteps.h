@@ -4,9 +4,12 @@
 #include "SessionScript.h"
 #include "Transcript.h"
 
+class XMPPConnection;
+
 /// The chat steps of the host's session: the chat login; against other servers (where no table is
 /// played) also a table's room and the player's own line back from it. With the embedded servers
-/// the lines are said at the table (TableExtras). Main thread.
+/// the lines are said at the table (TableExtras). The chat is a link of its own: when it fails, the
+/// failure is reported and the rest of the run goes on. Main thread.
 class ChatSteps {
   public:
     /// `embedded`: the session runs against the embedded servers.
@@ -14,9 +17,13 @@ class ChatSteps {
     ChatSteps(const ChatSteps&) = delete;
     ChatSteps& operator=(const ChatSteps&) = delete;
 
+    /// The link the chat steps belong to: its failure does not end the run.
+    static constexpr const char* kLink = "the chat link";
+
     void add();
 
   private:
+    SessionScript::Status login(const XMPPConnection& chat);
     void addRoomAndOwnLine();
 
     SessionScript& m_script;

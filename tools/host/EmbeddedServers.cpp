@@ -1,5 +1,8 @@
 #include "EmbeddedServers.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -60,6 +63,24 @@ json::object userRecord(const EmbeddedServers::Account& a, int chips, bool onlin
               {"name", levelName}}}};
 }
 
+/// A socket bound to a free port of 127.0.0.1 that does not listen: a connection to the port is
+/// refused, and no other socket can take the port while it is held. -1 when none could be made.
+int holdRefusingPort(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 }  // namespace
 
 EmbeddedServers::EmbeddedServers() = default;
@@ -85,7 +106,7 @@ std::string EmbeddedServers::chatAddress() {
 }
 
 int EmbeddedServers::chatPort() const {
-    return m_chat ? m_chat->port() : 0;
+    return m_chat ? m_chat->port() : m_refusingChatPort;
 }
 
 unsigned short EmbeddedServers::gameServerPort() const {
@@ -109,7 +130,7 @@ std::string EmbeddedServers::settlementAddress() const {
 
 EmbeddedServers::Result EmbeddedServers::start(const std::string& email, const std::string& password,
                                                std::string& error) {
-    if (!prosodyInstalled()) {
+    if (!m_chatDown && !prosodyInstalled()) {
         error =
             "prosody is not installed: the embedded chat server needs it (apt-get install prosody "
             "lua-unbound, "
@@ -149,14 +170,7 @@ EmbeddedServers::Result EmbeddedServers::start(const std::string& email, const s
         return Result::Failed;
     }
 
-    xmppsim::ProsodyFixture::Options chat;
-    chat.host = xmppsim::ProsodyFixture::defaultHost();
-    chat.users = {{m_player.chatUser, m_player.chatPassword}, {m_friend.chatUser, m_friend.chatPassword}};
-    m_chat = std::make_unique<xmppsim::ProsodyFixture>(chat);
-    if (!m_chat->start()) {
-        error = "the chat server (prosody) did not start: " + m_chat->error();
-        return Result::Failed;
-    }
+    if (!startChat(error)) return Result::Failed;
 
     webapisim::WebApiSimulator::Options web;
     web.certificateFile = ZELVARO_SIM_SERVER_CERT;
@@ -174,12 +188,52 @@ EmbeddedServers::Result EmbeddedServers::start(const std::string& email, const s
     return Result::Started;
 }
 
+bool EmbeddedServers::startChat(std::string& error) {
+    if (m_chatDown) {
+        m_refusingChatSocket = holdRefusingPort(m_refusingChatPort);
+        if (m_refusingChatSocket >= 0) return true;
+        error = "no port could be held for the chat server that is down";
+        return false;
+    }
+    xmppsim::ProsodyFixture::Options chat;
+    chat.host = xmppsim::ProsodyFixture::defaultHost();
+    chat.users = {{m_player.chatUser, m_player.chatPassword}, {m_friend.chatUser, m_friend.chatPassword}};
+    m_chat = std::make_unique<xmppsim::ProsodyFixture>(chat);
+    if (!m_chat->start()) {
+        error = "the chat server (prosody) did not start: " + m_chat->error();
+        return false;
+    }
+    return true;
+}
+
 void EmbeddedServers::stop() {
     // The game server first: its checks read the web API's sessions.
     if (m_gameServer) m_gameServer->stop();
     m_sessionsOfWebApi = nullptr;
     if (m_webApi) m_webApi->stop();
     if (m_chat && m_chat->isRunning()) m_chat->stop();
+    if (m_refusingChatSocket >= 0) ::close(m_refusingChatSocket);
+    m_refusingChatSocket = -1;
+}
+
+bool EmbeddedServers::takeGameServerDown() {
+    return m_gameServer && m_gameServer->suspend();
+}
+
+bool EmbeddedServers::bringGameServerBack(std::string& error) {
+    if (m_gameServer && m_gameServer->resume()) return true;
+    error = m_gameServer ? m_gameServer->lastError() : "no game server";
+    return false;
+}
+
+bool EmbeddedServers::takeChatDown() {
+    return m_chat && m_chat->isRunning() && m_chat->stop();
+}
+
+bool EmbeddedServers::bringChatBack(std::string& error) {
+    if (m_chat && m_chat->start()) return true;
+    error = m_chat ? m_chat->error() : "no chat server";
+    return false;
 }
 
 bool EmbeddedServers::checkAuthKey(std::uint32_t serial, const std::string& key) const {
@@ -336,13 +390,14 @@ std::string EmbeddedServers::fixtureJson() const {
         // The friends screen has something of each kind to show: a received and a sent request and an
         // invitation by mail.
         {"pendingFriends",
-         {{player, {{"relationsIn", json::array{{{"user_id", m_friend.userId + 2}, {"modified", 1700000000}}}},
-                    {"relationsOut", json::array{{{"user_id", m_friend.userId + 3}, {"modified", 1700000000}}}},
-                    {"invites", json::array{{{"id", 1},
-                                             {"email", "guest@example.com"},
-                                             {"invitee_user_id", 0},
-                                             {"status", "sent"},
-                                             {"modified", 1700000000}}}}}}}},
+         {{player,
+           {{"relationsIn", json::array{{{"user_id", m_friend.userId + 2}, {"modified", 1700000000}}}},
+            {"relationsOut", json::array{{{"user_id", m_friend.userId + 3}, {"modified", 1700000000}}}},
+            {"invites", json::array{{{"id", 1},
+                                     {"email", "guest@example.com"},
+                                     {"invitee_user_id", 0},
+                                     {"status", "sent"},
+                                     {"modified", 1700000000}}}}}}}},
         // The rewards screen lists these; their badges are pictures of the package.
         {"rewards",
          {{player,

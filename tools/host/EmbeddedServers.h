@@ -54,10 +54,22 @@ class EmbeddedServers {
         m_seed = seed;
         m_misreportStack = misreportStack;
     }
+    /// No chat server: its port refuses connections for the whole run (prosody is then not needed).
+    /// Before `start`.
+    void setChatDown(bool down) { m_chatDown = down; }
+    bool chatDown() const { return m_chatDown; }
     /// The demo player logs in with this e-mail address and password (a fresh password when empty).
     Result start(const std::string& email, const std::string& password, std::string& error);
     /// Stops every server (bounded waits); safe to call twice.
     void stop();
+
+    /// The game server goes down for a while and comes back on its port; its tables wait meanwhile
+    /// (GameServerSimulator::suspend).
+    [[nodiscard]] bool takeGameServerDown();
+    [[nodiscard]] bool bringGameServerBack(std::string& error);
+    /// The chat server stops; it starts again on its port with its accounts.
+    [[nodiscard]] bool takeChatDown();
+    [[nodiscard]] bool bringChatBack(std::string& error);
 
     const Account& player() const { return m_player; }
     const Account& secondPlayer() const { return m_friend; }
@@ -83,6 +95,7 @@ class EmbeddedServers {
     static constexpr int kPlayerChips = 25000;
 
   private:
+    [[nodiscard]] bool startChat(std::string& error);
     std::string fixtureJson() const;
     /// The bots that may sit at the tables, as users with statistics.
     void addBots(boost::json::object& fixture) const;
@@ -94,6 +107,10 @@ class EmbeddedServers {
     std::string m_settlementKey;
     std::uint64_t m_seed = 1;
     bool m_misreportStack = false;
+    bool m_chatDown = false;
+    /// With the chat server down: the socket that holds its port, and the port.
+    int m_refusingChatSocket = -1;
+    int m_refusingChatPort = 0;
     std::unique_ptr<gamesim::GameServerSimulator> m_gameServer;
     std::unique_ptr<xmppsim::ProsodyFixture> m_chat;
     std::unique_ptr<webapisim::WebApiSimulator> m_webApi;

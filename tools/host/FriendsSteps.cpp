@@ -58,7 +58,7 @@ std::string quoted(const std::string& text) {
 FriendsSteps::FriendsSteps(SessionScript& script, Transcript& transcript)
     : m_script(script), m_transcript(transcript) {}
 
-void FriendsSteps::add() {
+void FriendsSteps::add(Journey& journey) {
     const struct {
         const char* name;
         const char* waitingFor;
@@ -73,7 +73,9 @@ void FriendsSteps::add() {
         {"friends-back", "the lobby after the friends screen", &FriendsSteps::backToLobby, 15s},
         {"profile", "the player's profile popup", &FriendsSteps::profile, 20s},
     };
-    for (const auto& step : steps) addStep(step.name, step.waitingFor, step.poll, step.timeout);
+    for (const auto& step : steps)
+        journey.add(step.name, step.waitingFor,
+                    [this, step] { addStep(step.name, step.waitingFor, step.poll, step.timeout); });
 }
 
 void FriendsSteps::addStep(const std::string& name, const std::string& waitingFor,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Journey.h"
 #include "ScreenFinger.h"
 #include "SessionScript.h"
 #include "Transcript.h"
@@ -23,7 +24,8 @@ class FriendsSteps {
 
     FriendsSteps(SessionScript& script, Transcript& transcript);
 
-    void add();
+    /// Names the steps in the journey; each adds its script step when the journey is built.
+    void add(Journey& journey);
     /// The short ids of the steps added, in order ("friends", ..., "profile").
     const std::vector<std::string>& stepNames() const { return m_names; }
 

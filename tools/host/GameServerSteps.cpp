@@ -5,7 +5,6 @@
 
 #include "HostTexts.h"
 #include "frame/SessionValues.h"
-#include "net/TCPCommunication.h"
 
 namespace {
 
@@ -21,13 +20,7 @@ SessionValues* session() {
 
 void GameServerSteps::add(bool embedded, double pingSeconds) {
     m_embedded = embedded;
-    m_script.add({"the game server's greeting",
-                  [this] {
-                      m_transcript.line("game server: connecting to " +
-                                        hostText::server(session()->cashGameServers.front()));
-                      TCPCommunication::sharedTCPCommunication()->connectToCashGameServer();
-                  },
-                  [this] { return greeting(); }, 20s});
+    m_script.add({"the game server's greeting", nullptr, [this] { return greeting(); }, 20s});
     m_script.add({"the user serial and the authentication request", nullptr,
                   [this] { return serialAndAuthRequest(); }, 15s});
     m_script.add({"the authentication", nullptr, [this] { return authentication(); }, 15s});
@@ -43,7 +36,10 @@ void GameServerSteps::add(bool embedded, double pingSeconds) {
 Status GameServerSteps::greeting() {
     const auto& seen = m_observers.seen();
     if (seen.greeted) {
-        m_transcript.line("game server: connected; greeting answered");
+        const auto& servers = session()->cashGameServers;
+        m_transcript.line("game server: connected" +
+                          (servers.empty() ? std::string() : " to " + hostText::server(servers.front())) +
+                          "; greeting answered");
         return Status::Done;
     }
     if (seen.failedConnects > 0 && !m_reportedFailedConnect) {

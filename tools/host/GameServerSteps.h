@@ -4,9 +4,9 @@
 #include "SessionScript.h"
 #include "Transcript.h"
 
-/// The game-server steps of the host's session: the greeting, the user serial and the
-/// authentication request, the authentication, the answer to the role (embedded server only), then
-/// the pings answered for a while. Main thread.
+/// The game-server link the app opens itself (the lobby connects for its table lists), as the host
+/// sees it: the greeting, the user serial and the authentication request, the authentication, the
+/// answer to the role (embedded server only), then the pings answered for a while. Main thread.
 class GameServerSteps {
   public:
     GameServerSteps(SessionScript& script, Transcript& transcript, const HostObservers& observers)

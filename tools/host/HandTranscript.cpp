@@ -211,7 +211,8 @@ void HandTranscript::writeAction(const Note& n) {
             what = "calls";
             break;
         case packetType::Raise:
-            what = "raises by " + std::to_string(n.amount);
+            // The amount is what the raise puts in, the call included.
+            what = "raises, putting in " + std::to_string(n.amount);
             break;
         default:
             return;

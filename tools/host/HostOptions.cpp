@@ -93,8 +93,16 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             if (!flag(options.fast)) return std::nullopt;
         } else if (name == "--quiet") {
             if (!flag(options.quiet)) return std::nullopt;
+        } else if (name == "--steps") {
+            if (!flag(options.listSteps)) return std::nullopt;
         } else if (name == "--misreport-stack") {
             if (!flag(options.misreportStack)) return std::nullopt;
+        } else if (name == "--chat-down") {
+            if (!flag(options.chatDown)) return std::nullopt;
+        } else if (name == "--faults") {
+            if (!flag(options.faults)) return std::nullopt;
+        } else if (name == "--wrong-password") {
+            if (!flag(options.wrongPassword)) return std::nullopt;
         } else if (name == "--render") {
             // Two values: the scene file and the picture; the inline form gives the first.
             const auto scene = value();
@@ -108,7 +116,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.renderOutput = *output;
         } else if (name == "--web-api" || name == "--ca" || name == "--email" || name == "--password" ||
                    name == "--seconds" || name == "--screenshots" || name == "--hands" || name == "--seed" ||
-                   name == "--table") {
+                   name == "--table" || name == "--until") {
             const auto v = value();
             if (!v || v->empty()) {
                 error = name + " needs a value";
@@ -116,6 +124,9 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             }
             if (name == "--web-api") {
                 options.webApi = *v;
+            } else if (name == "--until") {
+                // Whether the journey has that step is known once the journey is put together.
+                options.until = *v;
             } else if (name == "--screenshots") {
                 options.screenshots = *v;
             } else if (name == "--hands" || name == "--seed" || name == "--table") {
@@ -140,7 +151,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     if (options.help) return options;
     if (options.rendersScene()) {
         // Drawing one scene file starts no session: nothing else applies.
-        if (!options.webApi.empty() || !options.screenshots.empty()) {
+        if (!options.webApi.empty() || !options.screenshots.empty() || options.listSteps ||
+            !options.until.empty()) {
             error = "--render draws one scene file and runs no session: it takes no other option";
             return std::nullopt;
         }
@@ -152,6 +164,15 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     if (!passwordGiven)
         if (const char* p = environment(kPasswordVariable); p && *p) options.password = p;
 
+    if (!options.webApi.empty() && (options.chatDown || options.faults)) {
+        error = std::string(options.chatDown ? "--chat-down" : "--faults") +
+                " applies to the embedded servers only";
+        return std::nullopt;
+    }
+    if (options.chatDown && options.faults) {
+        error = "--faults needs the chat server: it takes no --chat-down";
+        return std::nullopt;
+    }
     if (!options.webApi.empty()) {
         // The session key and the password travel in these requests: only over TLS.
         if (options.webApi.rfind("https://", 0) != 0 || options.webApi.size() <= 8) {
@@ -159,7 +180,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             return std::nullopt;
         }
         while (options.webApi.size() > 8 && options.webApi.back() == '/') options.webApi.pop_back();
-        if (options.email.empty() || options.password.empty()) {
+        // A list of the steps logs in nowhere.
+        if (!options.listSteps && (options.email.empty() || options.password.empty())) {
             error = std::string("--web-api needs --email and --password (or ") + kEmailVariable + " and " +
                     kPasswordVariable + ")";
             return std::nullopt;
@@ -178,8 +200,9 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 std::string HostOptions::usage() {
     return "usage: zelvaro-host [options]\n"
            "       zelvaro-host --render FILE.ccbi OUT.png\n"
-           "Runs the game library headless through a whole client session: web-API login, chat,\n"
-           "game-server authentication and pings, then (with the embedded servers) hands at a table.\n"
+           "Runs the game headless through a whole client session as a player taps and types: the\n"
+           "start prompt, the login screen, the lobby, chat, the game-server link, the cash-table list,\n"
+           "then (with the embedded servers) hands at a table and back to the lobby.\n"
            "Without --web-api it starts local servers for it.\n"
            "\n"
            "  --web-api URL     run against this web API (https://...) instead of the embedded servers\n"
@@ -192,7 +215,15 @@ std::string HostOptions::usage() {
            "  --seed S          the seed of the player's choices, the deals and the bots (default 1)\n"
            "  --table ID        the table to play at (default 1), or \"random\" for one the player\n"
            "                    can afford\n"
+           "  --steps           list the journey's named steps and exit\n"
+           "  --until STEP      end the run (exit 0) once the named step is done\n"
            "  --misreport-stack the embedded game server misreports one stack (the host's own test)\n"
+           "  --chat-down       start no embedded chat server (its port refuses connections): the chat\n"
+           "                    link fails, the rest of the run goes on, and the exit code is 1\n"
+           "  --faults          stop and start each embedded server once (the game server during a\n"
+           "                    hand, the chat server at the table); passes only when the client\n"
+           "                    recovers from each\n"
+           "  --wrong-password  a wrong password is typed on the login screen (the host's own test)\n"
            "  --fast            run frames as fast as possible (same frame time of 1/60 s)\n"
            "  --quiet           print only the final line and errors\n"
            "  --screenshots DIR write a picture of each screen shown (NNN-<screen>.png) into DIR\n"

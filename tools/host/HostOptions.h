@@ -24,11 +24,23 @@ struct HostOptions {
     unsigned table = 1;
     /// For the host's own test of its money check: the simulator misreports one stack.
     bool misreportStack = false;
+    /// The embedded chat server is not started: its port refuses connections (the chat link fails
+    /// and the rest of the run goes on).
+    bool chatDown = false;
+    /// Each embedded server stopped and started again once at a fixed point; the run passes only
+    /// when every recovery is seen.
+    bool faults = false;
+    /// For the host's own test of a refused login: the login screen gets a wrong password typed.
+    bool wrongPassword = false;
     /// Frames as fast as possible instead of in real time (the frame time stays 1/60 s).
     bool fast = false;
     /// Only the final line (and errors).
     bool quiet = false;
     bool help = false;
+    /// --steps: print the journey's named steps and exit.
+    bool listSteps = false;
+    /// --until: the named step after which the run ends (exit 0); empty: the whole journey.
+    std::string until;
     /// Empty: no screenshots. Otherwise the folder that gets one PNG each time a screen is shown.
     std::string screenshots;
     /// With --render: the scene file to draw on its own and the PNG to write, instead of a session.

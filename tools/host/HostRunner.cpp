@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "EmbeddedServers.h"
+#include "HostTexts.h"
+#include "JourneyScreen.h"
 #include "SceneRender.h"
 #include "app/AppStartup.h"
 #include "app/NodeLoaderRegistrant.h"
@@ -65,6 +67,18 @@ int HostRunner::run() {
     engine::setLogToStderr(log && *log && std::string(log) != "0");
     engine::setMainThreadToCurrent();
 
+    if (!m_options.rendersScene()) {
+        composeJourney();
+        if (m_options.listSteps) {
+            std::fputs(m_journey.list().c_str(), stdout);
+            return hostExit::Ok;
+        }
+        if (!m_options.until.empty() && !m_journey.has(m_options.until)) {
+            m_transcript.error("--until: the journey has no step \"" + m_options.until +
+                               "\" (its steps: " + m_journey.ids() + ")");
+            return hostExit::BadOptions;
+        }
+    }
     if (!makeWritableFolder()) return hostExit::ServerStartFailed;
     if (m_options.rendersScene())
         return SceneRender::run(m_options.renderScene, m_options.renderOutput, m_transcript);
@@ -101,6 +115,7 @@ int HostRunner::run() {
     buildScript();
 
     const bool completed = runFrames();
+    reportAnalytics();
     shutDown();
     if (g_interrupted) {
         m_transcript.error("interrupted");
@@ -120,15 +135,29 @@ int HostRunner::run() {
         return hostExit::HandCheckFailed;
     }
     if (m_unknownWebApiRequests > 0) return hostExit::SessionFailed;
-    const int pings = m_gameServerSteps->pingsAnswered();
+    m_transcript.finalLine(completionLine());
+    return m_script.linkFailures().empty() ? hostExit::Ok : hostExit::SessionFailed;
+}
+
+std::string HostRunner::completionLine() const {
+    if (m_journey.ended()) {
+        std::string steps;
+        for (const auto& id : m_journey.built()) steps += (steps.empty() ? "" : ", ") + id;
+        return "journey ended after the step \"" + m_options.until + "\" (--until): " + steps;
+    }
+    const int pings = m_gameServerSteps ? m_gameServerSteps->pingsAnswered() : 0;
     std::string hands;
     if (m_tablePhase)
         hands =
             "; " + std::to_string(m_tablePhase->handsPlayed()) + " hands played and checked, the table left";
-    m_transcript.finalLine("session complete: login, chat, game-server authentication and " +
-                           std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered") +
-                           hands);
-    return hostExit::Ok;
+    const std::string done =
+        std::to_string(pings) + (pings == 1 ? " ping answered" : " pings answered") + hands;
+    // A failed link was reported when it failed; the rest of the run went on without it.
+    if (!m_script.linkFailures().empty())
+        return "session incomplete: " + joined(m_script.linkFailures()) +
+               "; the start prompt, the login screen, the lobby, game-server authentication and " + done;
+    return "session complete: the start prompt, the login screen, the lobby, chat, game-server "
+           "authentication and " + done;
 }
 
 void HostRunner::installInterruptHandler() {
@@ -157,6 +186,7 @@ int HostRunner::startServers() {
     m_transcript.line("host: starting the embedded servers on 127.0.0.1");
     m_servers = std::make_unique<EmbeddedServers>();
     m_servers->setGameSeed(m_options.seed, m_options.misreportStack);
+    m_servers->setChatDown(m_options.chatDown);
     std::string error;
     switch (m_servers->start(m_options.email, m_options.password, error)) {
         case EmbeddedServers::Result::ProsodyMissing:
@@ -172,8 +202,12 @@ int HostRunner::startServers() {
     m_transcript.line(
         "host: game-server simulator on 127.0.0.1:" + std::to_string(m_servers->gameServerPort()) +
         ", pinging every " + std::to_string(EmbeddedServers::kPingIntervalMs) + " ms");
-    m_transcript.line("host: chat server (prosody) for " + m_servers->chatHost() + " on " +
-                      EmbeddedServers::chatAddress() + ":" + std::to_string(m_servers->chatPort()));
+    const std::string chatAt = EmbeddedServers::chatAddress() + ":" + std::to_string(m_servers->chatPort());
+    if (m_servers->chatDown())
+        m_transcript.line("host: no chat server for " + m_servers->chatHost() + " (--chat-down): " + chatAt +
+                          " refuses connections");
+    else
+        m_transcript.line("host: chat server (prosody) for " + m_servers->chatHost() + " on " + chatAt);
     m_transcript.line("host: web-API simulator on " + m_servers->webApiAddress() +
                       " (TLS, test CA), seeded with " + m_servers->player().name + " (" +
                       m_servers->player().email + ") and friend " + m_servers->secondPlayer().name);
@@ -191,7 +225,8 @@ void HostRunner::configureClient() {
     std::string ca = m_options.caFile;
     if (m_servers) {
         build.setWebApiBaseAddress(m_servers->webApiAddress());
-        // Avatar pictures come from the simulator too: the run contacts no address but loopback.
+        // Pictures come from the simulator too: the run contacts no address but loopback.
+        build.setPictureHost(m_servers->webApiAddress());
         build.setAvatarPictureStore(m_servers->webApiAddress());
         if (ca.empty()) ca = EmbeddedServers::caFile();
         // The chat host's name has no address here: connect to the local server, check the name.
@@ -212,17 +247,14 @@ void HostRunner::startUp() {
     if (m_hooks.beforeLaunch) m_hooks.beforeLaunch();
     // The demo frame is 480 by 320 pixels: the small tier.
     (void)m_app.start(AppStartup::kDesignWidth, AppStartup::kDesignHeight);  // the launch always succeeds
-    // The first frame puts the start prompt on stage; the session then runs below the screens,
-    // with the host's own screen current.
+    // The first frame puts the start prompt on stage: it is the current screen from then on.
     engine::Director::getInstance()->mainLoop(kFrameTime);
     reportStartUp();
-    m_screen = HostScreen::create([this](const std::string& line) { m_transcript.line(line); });
-    Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(m_screen.get());
     if (m_screenshots) m_screenshots->afterFrame(currentScreenName());
-    m_transcript.line("start-up: engine headless at 480x320, 60 frames a second" +
-                      std::string(m_options.fast ? " (as fast as possible)" : "") +
-                      "; session handler created and registered");
-    reportAnalytics();
+    m_transcript.line(
+        "start-up: engine headless at 480x320, 60 frames a second" +
+        std::string(m_options.fast ? " (as fast as possible)" : "") +
+        "; session handler created and registered; the current screen: " + JourneyScreen::currentClass());
 }
 
 void HostRunner::reportStartUp() {
@@ -246,9 +278,13 @@ void HostRunner::reportStartUp() {
 }
 
 void HostRunner::reportAnalytics() {
+    std::vector<std::string> screens;
     for (const auto& call : standin::JvmTestHost::calls("logGoogleAnalyticsScreen"))
-        if (!call.args.empty() && call.args[0])
-            m_transcript.line("android: analytics screen \"" + *call.args[0] + "\" (" + call.method + ")");
+        if (!call.args.empty() && call.args[0]) screens.push_back(hostText::escaped(*call.args[0]));
+    if (!screens.empty())
+        m_transcript.line(
+            "android: the screens the bridge reported to analytics (logGoogleAnalyticsScreen): " +
+            joined(screens));
 }
 
 void HostRunner::addLifeCycleSteps() {
@@ -287,30 +323,99 @@ SessionScript::Status HostRunner::comeBack() {
 }
 
 void HostRunner::observe() {
-    m_standIns = engine::RefPtr<HostStandIns>::adopt(HostStandIns::create());
-    m_standIns->registerAll();
+    m_screen = HostScreen::create();
     m_observers = std::make_unique<HostObservers>(m_transcript, m_screen.get());
     m_observers->registerAll();
 }
 
-void HostRunner::buildScript() {
-    m_loginSteps = std::make_unique<LoginSteps>(m_script, m_transcript, *m_observers);
-    m_loginSteps->add(m_options.email, m_options.password);
-    m_chatSteps = std::make_unique<ChatSteps>(m_script, m_transcript, *m_observers, m_servers != nullptr);
-    m_chatSteps->add();
-    m_gameServerSteps = std::make_unique<GameServerSteps>(m_script, m_transcript, *m_observers);
-    m_gameServerSteps->add(m_servers != nullptr, m_options.seconds);
-    addLifeCycleSteps();
-    if (!m_servers) return;  // the hands are checked against the embedded game server's records
-    m_tablePhase =
-        std::make_unique<TablePhase>(m_script, m_transcript, *m_screen.get(), m_servers->gameServer(),
-                                     TablePhase::Settings{m_options.table, m_options.hands, m_options.seed});
-    m_tableExtras = std::make_unique<TableExtras>(m_script, m_transcript, *m_tablePhase, *m_servers);
-    m_tablePhase->add([this] { m_tableExtras->add(); });
+void HostRunner::composeJourney() {
+    // The start-up runs before the script: its lines are written by then.
+    m_journey.add("startup", "the app's own start-up: tier, search paths, localisations, loaders, fonts",
+                  nullptr);
+    m_journey.add("prompt", "the start prompt is the current screen", [this] {
+        m_front = std::make_unique<JourneyFront>(m_script, m_transcript, m_options.table);
+        m_front->addPrompt();
+    });
+    m_journey.add("login",
+                  "the login screen: e-mail address and password typed, login tapped; the login reply, "
+                  "the game-server lists, the chat login data, the player's info and friends",
+                  [this] {
+                      m_loginSteps = std::make_unique<LoginSteps>(m_script, m_transcript, *m_observers);
+                      // One character more than the right one makes a wrong one.
+                      m_loginSteps->add(m_options.email, m_options.wrongPassword ? "x" + m_options.password
+                                                                                 : m_options.password);
+                  });
+    m_journey.add("lobby", "the lobby is the current screen: its player header",
+                  [this] { m_front->addLobby(); });
+    m_journey.add("chat", "the chat login, the table's room, the lines with the second player", [this] {
+        m_chatSteps = std::make_unique<ChatSteps>(m_script, m_transcript, *m_observers, m_servers != nullptr);
+        m_chatSteps->add();
+    });
+    m_journey.add(
+        "gameserver",
+        "the lobby's cash tables tapped: the game-server link authenticated, the pings answered", [this] {
+            m_front->addCashTablesTapped();
+            m_gameServerSteps = std::make_unique<GameServerSteps>(m_script, m_transcript, *m_observers);
+            m_gameServerSteps->add(m_servers != nullptr, m_options.seconds);
+        });
+    m_journey.add("lifecycle", "the app to the background and back, the pings answered again",
+                  [this] { addLifeCycleSteps(); });
+    m_journey.add("tables", "the cash-table list the lobby opened: how many tables, the row shown",
+                  [this] { m_front->addCashTables(); });
+    // The hands are checked against the embedded game server's records; the steps from the lobby
+    // after the table need the simulator's seeded records.
+    if (!m_options.embedded()) return;
+    addTableSteps();
     m_friendsSteps = std::make_unique<FriendsSteps>(m_script, m_transcript);
-    m_friendsSteps->add();
+    m_friendsSteps->add(m_journey);
+    m_shopSteps = std::make_unique<ShopSteps>(m_script, m_transcript);
+    m_journey.add("avatarshop", "the avatar shop from the profile popup: an item previewed, bought and saved",
+                  [this] { m_shopSteps->addAvatarShop(); });
+    m_journey.add("store", "the chips-and-gold store: a pack bought through the Android side's billing",
+                  [this] { m_shopSteps->addStore(); });
     m_settingsSteps = std::make_unique<SettingsSteps>(m_script, m_transcript);
-    m_settingsSteps->add();
+    m_settingsSteps->add(m_journey);
+}
+
+void HostRunner::addTableSteps() {
+    m_journey.add("table", "the table's row chosen (or the immediate play), the table transition, the join",
+                  [this] {
+                      m_front->addTableChosen();
+                      m_tablePhase = std::make_unique<TablePhase>(
+                          m_script, m_transcript, m_servers->gameServer(),
+                          TablePhase::Settings{m_options.table, m_options.hands, m_options.seed});
+                      m_tablePhase->addEntry();
+                  });
+    m_journey.add("seat", "an empty seat tapped, the buy-in confirmed, the player seated",
+                  [this] { m_tablePhase->addSeat(); });
+    m_journey.add("hands", "the hands played by taps on the action buttons, each one checked",
+                  [this] {
+                      if (m_options.faults) {
+                          m_faultSteps =
+                              std::make_unique<FaultSteps>(m_script, m_transcript, *m_observers, *m_servers);
+                          m_tablePhase->setDuringHands([this] { return m_faultSteps->duringHands(); });
+                      }
+                      m_tablePhase->addHands();
+                      if (m_faultSteps) m_faultSteps->add();
+                  });
+    m_journey.add("tablechat", "the table's chat popup: a line with the second player typed, sent and answered",
+                  [this] {
+                      m_tableExtras = std::make_unique<TableExtras>(m_script, m_transcript, *m_tablePhase,
+                                                                    *m_servers);
+                      m_tableExtras->addChat();
+                  });
+    m_journey.add("gift", "a seated player's gift symbol: the gifts popup, a gift given",
+                  [this] { m_tableExtras->addGift(); });
+    m_journey.add("leave", "the pause menu, the table left, the lobby current again",
+                  [this] { m_tablePhase->addLeave(); });
+}
+
+void HostRunner::buildScript() {
+    m_script.setLinkReporter([this](const std::string& link, const std::string& reason) {
+        m_transcript.line(link + " failed: " + reason + "; the run goes on without it");
+        m_transcript.error(link + " failed: " + reason);
+    });
+    m_journey.build(m_script, m_options.until);
 }
 
 std::string HostRunner::tableFailure() const {
@@ -381,6 +486,7 @@ bool HostRunner::runFrames() {
         const bool running = m_script.update();
         reportServerEvents();
         if (m_hooks.afterFrame) m_hooks.afterFrame();
+        if (m_journey.ended()) return true;
         if (!running) return m_script.finished();
         if (m_options.fast) {
             std::this_thread::yield();
@@ -401,7 +507,7 @@ std::string HostRunner::currentScreenName() {
 
 void HostRunner::shutDown() {
     if (m_screenshots) m_screenshots->capture(currentScreenName());
-    m_transcript.line("host: leaving the table and stopping");
+    m_transcript.line("host: closing the links and stopping");
     auto* director = engine::Director::getInstance();
     auto* handler = TCPConnectionHandler::sharedTCPConnectionHandler();
     handler->publicDisconnect();
@@ -416,7 +522,6 @@ void HostRunner::shutDown() {
     if (m_tablePhase) m_tablePhase->stop();
 
     if (m_observers) m_observers->unregisterAll();
-    if (m_standIns) m_standIns->unregisterAll();
     if (auto* handler = AppStartup::sessionHandler()) handler->unregisterObservers();
     Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(nullptr);
     director->mainLoop(kFrameTime);

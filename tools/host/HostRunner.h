@@ -7,16 +7,19 @@
 
 #include "AndroidStandIn.h"
 #include "ChatSteps.h"
+#include "FaultSteps.h"
 #include "FriendsSteps.h"
 #include "GameServerSteps.h"
 #include "HostObservers.h"
 #include "HostOptions.h"
 #include "HostScreen.h"
-#include "HostStandIns.h"
+#include "Journey.h"
+#include "JourneyFront.h"
 #include "LoginSteps.h"
 #include "Screenshots.h"
 #include "SessionScript.h"
 #include "SettingsSteps.h"
+#include "ShopSteps.h"
 #include "TableExtras.h"
 #include "TablePhase.h"
 #include "Transcript.h"
@@ -40,11 +43,12 @@ enum code {
 };
 }  // namespace hostExit
 
-/// Runs the library headless through one whole client session, as the Android app would run it:
-/// the engine's director and frame loop, the Java stand-in as the Android side, the app's own
-/// start-up, then the web-API login, the chat with a second player at a table, the
-/// game-server authentication and pings, and (with the embedded servers) hands at a table. Each step is one
-/// line of the transcript; every wait has a time-out. Main thread.
+/// Runs the app headless through one whole client session, as a player uses it: the engine's
+/// director and frame loop, the Java stand-in as the Android side, the app's own start-up, then the
+/// journey's named steps (`Journey`) by taps and typing on the app's screens: the start prompt, the
+/// login screen, the lobby, the chat with a second player, the game-server link the lobby opens, the
+/// cash-table list and (with the embedded servers) hands at a table. Each step is one line of the
+/// transcript; every wait has a time-out. Main thread.
 class HostRunner {
   public:
     HostRunner(HostOptions options, Transcript& transcript);
@@ -73,7 +77,7 @@ class HostRunner {
     bool makeWritableFolder();
     int startServers();
     void configureClient();
-    /// The app's launch through its application delegate, then the host's screen as the current screen.
+    /// The app's launch through its application delegate: the start prompt is the current screen.
     void startUp();
     void reportStartUp();
     void reportAnalytics();
@@ -82,7 +86,12 @@ class HostRunner {
     void goToBackground();
     SessionScript::Status comeBack();
     void observe();
+    /// Names the journey's steps in order; each one adds its script steps only when built.
+    void composeJourney();
+    void addTableSteps();
     void buildScript();
+    /// The final line of a run that went as far as it was asked to.
+    std::string completionLine() const;
     bool runFrames();
     void shutDown();
     void reportServerEvents();
@@ -100,15 +109,18 @@ class HostRunner {
     SessionScript::Clock::time_point m_backUntil{};
     int m_pingsAtForeground = 0;
     engine::RefPtr<HostScreen> m_screen;
-    engine::RefPtr<HostStandIns> m_standIns;
     std::unique_ptr<HostObservers> m_observers;
     SessionScript m_script;
+    Journey m_journey;
+    std::unique_ptr<JourneyFront> m_front;
     std::unique_ptr<LoginSteps> m_loginSteps;
     std::unique_ptr<ChatSteps> m_chatSteps;
     std::unique_ptr<GameServerSteps> m_gameServerSteps;
     std::unique_ptr<TablePhase> m_tablePhase;
     std::unique_ptr<FriendsSteps> m_friendsSteps;
+    std::unique_ptr<ShopSteps> m_shopSteps;
     std::unique_ptr<SettingsSteps> m_settingsSteps;
+    std::unique_ptr<FaultSteps> m_faultSteps;
     std::unique_ptr<TableExtras> m_tableExtras;
     std::unique_ptr<Screenshots> m_screenshots;
     Hooks m_hooks;

@@ -75,7 +75,7 @@ std::string SettingsSteps::freshPassword() {
     return password;
 }
 
-void SettingsSteps::add() {
+void SettingsSteps::add(Journey& journey) {
     const struct {
         const char* name;
         const char* waitingFor;
@@ -89,7 +89,9 @@ void SettingsSteps::add() {
         {"settings-password", "the password changed", &SettingsSteps::changePassword, 20s},
         {"logout", "the start prompt after the logout", &SettingsSteps::logout, 20s},
     };
-    for (const auto& step : steps) addStep(step.name, step.waitingFor, step.poll, step.timeout);
+    for (const auto& step : steps)
+        journey.add(step.name, step.waitingFor,
+                    [this, step] { addStep(step.name, step.waitingFor, step.poll, step.timeout); });
 }
 
 void SettingsSteps::addStep(const std::string& name, const std::string& waitingFor,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ChatPeer.h"
+#include "ChatSteps.h"
 #include "EmbeddedServers.h"
 #include "HostTexts.h"
 #include "HostTouches.h"
@@ -139,8 +140,12 @@ TableExtras::TableExtras(SessionScript& script, Transcript& transcript, TablePha
 
 TableExtras::~TableExtras() = default;
 
-void TableExtras::add() {
-    m_script.add({"tablechat", [this] { beginChat(); }, [this] { return chat(); }, 45s});
+void TableExtras::addChat() {
+    // A chat step: with the chat link down it is skipped, and the table goes on.
+    m_script.addToLink(ChatSteps::kLink, {"tablechat", [this] { beginChat(); }, [this] { return chat(); }, 45s});
+}
+
+void TableExtras::addGift() {
     m_script.add({"gift", [this] { beginGift(); }, [this] { return gift(); }, 30s});
 }
 

@@ -36,7 +36,9 @@ class TableExtras {
     TableExtras(const TableExtras&) = delete;
     TableExtras& operator=(const TableExtras&) = delete;
 
-    void add();
+    /// The chat at the table, then (a step of its own) the gift.
+    void addChat();
+    void addGift();
     /// Lets the second player leave, when one came.
     void stopPeer();
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "HandCheck.h"
-#include "HostScreen.h"
 #include "HostTexts.h"
 #include "controls/QelCCControlSlider.h"
 #include "engine/FileUtils.h"
 #include "engine/LabelTTF.h"
 #include "frame/GameConfiguration.h"
+#include "frame/GameNodeActionDistributor.h"
 #include "frame/SessionValues.h"
 #include "game/BasePlayer.h"
 #include "game/GameLogic.h"
@@ -27,8 +27,6 @@
 #include "table/PlayerVisualWrapper.h"
 #include "table/TableButton.h"
 #include "table/TableScreen.h"
-#include "table/TableScreenTransition.h"
-#include "table/TableScreenTransitionRandomAffordable.h"
 #include "table/TableSeatPosition.h"
 
 namespace {
@@ -37,9 +35,12 @@ using namespace std::chrono_literals;
 using Status = SessionScript::Status;
 using Kind = gamesim::SimEvent::Kind;
 
-constexpr float kTransitionSeconds = 1.f;
 constexpr int kSliderDragSteps = 6;
 constexpr int kRaiseOpenFrames = 60;
+/// Frames the main-thread queue must be idle after the player's turn began before a button is
+/// tapped, and the most a turn waits for that.
+constexpr int kTurnFrames = 2;
+constexpr int kTurnFramesAtMost = 120;
 /// Frames the pause menu and the lobby's scene change are given after the leave was seen.
 constexpr int kLeaveFrames = 30;
 const char* const kLobbyScreen = "LobbyScreen.ccbi";
@@ -79,24 +80,31 @@ std::vector<int> boardSoFar(std::size_t size) {
 
 }  // namespace
 
-TablePhase::TablePhase(SessionScript& script, Transcript& transcript, HostScreen& screen,
-                       gamesim::GameServerSimulator& server, Settings settings)
+TablePhase::TablePhase(SessionScript& script, Transcript& transcript, gamesim::GameServerSimulator& server,
+                       Settings settings)
     : m_script(script),
       m_transcript(transcript),
-      m_screen(screen),
       m_server(server),
       m_settings(settings),
       m_policy(settings.seed),
       m_hands(transcript) {}
 
-void TablePhase::add(const std::function<void()>& beforeLeaving) {
+void TablePhase::addEntry() {
     m_script.add(
         {"the table screen and the join", [this] { enterTable(); }, [this] { return tableShown(); }, 30s});
+}
+
+void TablePhase::addSeat() {
     m_script.add({"a seat bought in", nullptr, [this] { return seatAndBuyIn(); }, 60s});
+}
+
+void TablePhase::addHands() {
     const auto perHand = std::chrono::milliseconds(60s);
     m_script.add({std::to_string(m_settings.hands) + " hands played", nullptr, [this] { return playHands(); },
                   perHand * m_settings.hands + 60s});
-    if (beforeLeaving) beforeLeaving();
+}
+
+void TablePhase::addLeave() {
     m_script.add({"the table left", [this] { beginLeaving(); }, [this] { return leaving(); }, 30s});
 }
 
@@ -112,25 +120,24 @@ void TablePhase::enterTable() {
     m_handRecordsSeen = m_server.handsSince(0).size();
     char seed[64];
     std::snprintf(seed, sizeof seed, "%llu", static_cast<unsigned long long>(m_settings.seed));
-    // The way the screen base enters a table, without the lobby in front.
+    // The lobby opens the table: the row's play or the immediate play starts the table transition.
     if (m_settings.table == 0) {
         m_transcript.line(std::string("table: entering a table the player can afford, at random; seed ") +
                           seed);
-        if (!TableScreenTransitionRandomAffordable::createRandomAffordable(kTransitionSeconds, &m_screen))
-            m_script.fail("the table screen could not be read");
         return;
     }
     m_transcript.line("table: entering table " + std::to_string(m_settings.table) +
                       " through the table transition; seed " + seed);
-    if (!TableScreenTransition::create(kTransitionSeconds, m_settings.table, &m_screen))
-        m_script.fail("the table screen could not be read");
 }
 
 Status TablePhase::tableShown() {
     if (!m_script.failure().empty()) return Status::Failed;
     tick();
     TableScreen* screen = tableScreen();
-    if (screen == nullptr || !screen->isRunning() || localState() != playerState::Hover)
+    // The immediate play joins and sits at once: the player may be seated by the first look.
+    const std::uint32_t state = localState();
+    if (screen == nullptr || !screen->isRunning() ||
+        (state != playerState::Hover && state != playerState::Seated))
         return Status::Waiting;
     m_joined = true;
     m_replayedHand = m_hands.handId();
@@ -159,6 +166,8 @@ Status TablePhase::seatAndBuyIn() {
                           std::to_string(user ? user->money : 0) + " chips");
         return Status::Done;
     }
+    // The immediate play asks for any free seat itself: its add-chips popup is confirmed by tick().
+    if (table()->joinAndSitFlag) return Status::Waiting;
     // Another seat is tried only when a bot took the tapped one meanwhile.
     if (m_seatTapped) {
         const std::uint32_t holder = table()->getPlayerAtSeat(m_tappedSeat)->getSerial();
@@ -255,17 +264,20 @@ Status TablePhase::playHands() {
         m_script.fail("the table screen went away");
         return Status::Failed;
     }
-    if (!m_firstDifference.empty() || m_handsPlayed >= m_settings.hands) return Status::Done;
+    const bool held = m_duringHands && m_duringHands();
+    if (!m_firstDifference.empty() || (m_handsPlayed >= m_settings.hands && !held)) return Status::Done;
     checkInfoLine();
     keepPlaying();
-    if (m_raise != RaiseStep::None && localPlayer() != nullptr && localPlayer()->onTurn) {
+    if (m_raise == RaiseStep::Confirming) checkRaiseSent();
+    if (m_raise != RaiseStep::None && m_raise != RaiseStep::Confirming && localPlayer() != nullptr &&
+        localPlayer()->onTurn) {
         continueRaise();
         return Status::Waiting;
     }
     const BasePlayer* user = localPlayer();
     const bool onTurn = user != nullptr && user->onTurn;
     if (!onTurn) {
-        m_raise = RaiseStep::None;
+        if (m_raise != RaiseStep::Confirming) m_raise = RaiseStep::None;
         setToggleNowAndThen();
         return Status::Waiting;
     }
@@ -273,6 +285,8 @@ Status TablePhase::playHands() {
     if (m_hands.userTurns() > m_turnsSeen) {
         m_turnsSeen = m_hands.userTurns();
         m_acted = false;
+        m_turnFrames = 0;
+        m_settledFrames = 0;
         // One turn, in the second hand the player is dealt into, is left to run out.
         m_letRunOut = !m_timedOut && m_handsPlayed >= 1;
         if (m_letRunOut) {
@@ -284,11 +298,22 @@ Status TablePhase::playHands() {
     return Status::Waiting;
 }
 
+bool TablePhase::turnLooksShown() {
+    // The buttons take this turn's looks through the main-thread queue, a frame or two after the
+    // turn; until then they show the last turn's looks and a tap may find its button inactive.
+    auto* queue = GameNodeActionDistributor::sharedGameNodeActionDistributor();
+    const engine::Node* carrier = queue->getCarrierNode();
+    const bool settled =
+        queue->getQueuedCount() == 0 && (carrier == nullptr || carrier->numberOfRunningActions() == 0);
+    m_settledFrames = settled ? m_settledFrames + 1 : 0;
+    return m_settledFrames > kTurnFrames || ++m_turnFrames > kTurnFramesAtMost;
+}
+
 void TablePhase::actOnTurn() {
-    if (m_touches.busy() || !buttonUsable(playerButtonType::Fold)) return;
+    if (m_touches.busy() || !turnLooksShown() || !buttonUsable(playerButtonType::Fold)) return;
     const BasePlayer* user = localPlayer();
     const bool facing = user->bet < table()->bettingStructure.currentBet;
-    const TablePolicy::Choice choice = m_policy.onTurn(facing);
+    const TablePolicy::Choice choice = m_policy.onTurn(facing, buttonUsable(playerButtonType::Raise));
     using Move = TablePolicy::Move;
     int kind = -1;
     switch (choice.move) {
@@ -326,7 +351,7 @@ void TablePhase::continueRaise() {
     QelCCControlSlider* slider = screen->getSlider();
     engine::Node* panel = HostTouches::findMember(screen, "sprite_proxy_raise");
     switch (m_raise) {
-        case RaiseStep::Opening: {
+        case RaiseStep::Opening:
             // The panel unfolds over a few frames; the slider takes touches once it is open.
             if (slider == nullptr || !screen->isSliderShown() || (panel && panel->getScaleY() < 0.99f)) {
                 // A panel that does not open leaves the turn to another choice.
@@ -336,30 +361,73 @@ void TablePhase::continueRaise() {
                 }
                 return;
             }
-            const engine::Size size = slider->getContentSize();
-            const engine::Point from = slider->convertToWorldSpace(engine::Point(0.f, size.height * 0.5f));
-            const engine::Point to =
-                slider->convertToWorldSpace(engine::Point(size.width * m_raiseSlider, size.height * 0.5f));
-            m_touches.drag(from, to, kSliderDragSteps);
+            dragSlider(slider);
             m_raise = RaiseStep::Dragging;
             return;
-        }
-        case RaiseStep::Dragging: {
-            char value[32];
-            std::snprintf(value, sizeof value, "%.2f",
-                          static_cast<double>(slider ? slider->getValue() : 0.f));
-            m_transcript.line(std::string("table: the player drags the raise slider to ") + value +
-                              " (raise " + std::to_string(screen->getCurrentBetForSlider()) +
-                              ") and taps sprite_raise");
-            (void)tapMember(kButtonMembers[playerButtonType::Raise]);
-            m_raise = RaiseStep::Confirming;
+        case RaiseStep::Dragging:
+            confirmRaise(screen);
             return;
-        }
         case RaiseStep::Confirming:
         case RaiseStep::None:
-            m_raise = RaiseStep::None;
             return;
     }
+}
+
+void TablePhase::dragSlider(QelCCControlSlider* slider) {
+    // A finger takes the thumb by its middle and leaves it where the thumb stands at the value.
+    engine::Sprite* thumb = slider->getThumbSprite();
+    const engine::Sprite* track = slider->getBackgroundSprite();
+    if (thumb == nullptr || track == nullptr) return;
+    const float thumbWidth = thumb->getContentSize().width;
+    const float trackWidth = track->getContentSize().width;
+    const bool overlap = slider->getAllowThumbOverlap();
+    const float x = (overlap ? 0.f : thumbWidth * 0.5f) +
+                    m_raiseSlider * (overlap ? trackWidth : trackWidth - thumbWidth);
+    const engine::Point from = slider->convertToWorldSpace(thumb->getPosition());
+    const engine::Point to = slider->convertToWorldSpace(engine::Point(x, thumb->getPositionY()));
+    m_touches.drag(from, to, kSliderDragSteps);
+}
+
+void TablePhase::confirmRaise(TableScreen* screen) {
+    if (!screen->isSliderShown()) {
+        raiseFails("the raise panel folded during the slider's drag");
+        return;
+    }
+    const QelCCControlSlider* slider = screen->getSlider();
+    const engine::LabelTTF* bubble = screen->getLabelRaiseAmount();
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", static_cast<double>(slider ? slider->getValue() : 0.f));
+    m_raiseShown = screen->getCurrentBetForSlider();
+    m_eventsAtRaise = m_server.events().size();
+    m_transcript.line(
+        std::string("table: the player drags the raise slider to ") + value + " (the bubble shows \"" +
+        hostText::escaped(bubble ? bubble->getString() : std::string()) + "\") and taps sprite_raise");
+    (void)tapMember(kButtonMembers[playerButtonType::Raise]);
+    m_raise = RaiseStep::Confirming;
+}
+
+void TablePhase::checkRaiseSent() {
+    const std::vector<gamesim::SimEvent> events = m_server.eventsSince(m_eventsAtRaise);
+    const auto acted = std::find_if(events.begin(), events.end(), [](const gamesim::SimEvent& e) {
+        return e.kind == Kind::Acted && e.serial == userId();
+    });
+    // The game server records the action before it answers, so the turn cannot pass without it.
+    const BasePlayer* user = localPlayer();
+    if (acted == events.end() && user != nullptr && user->onTurn) return;
+    m_raise = RaiseStep::None;
+    const std::string shown = std::to_string(m_raiseShown);
+    if (acted == events.end())
+        raiseFails("the raise of " + shown + " the slider showed never reached the game server");
+    else if (acted->text != "raise" || acted->count != m_raiseShown)
+        raiseFails("the slider showed a raise putting in " + shown + ", the game server got a " +
+                   acted->text + " putting in " + std::to_string(acted->count));
+}
+
+void TablePhase::raiseFails(const std::string& difference) {
+    m_raise = RaiseStep::None;
+    const std::string where = "hand " + std::to_string(m_hands.handId()) + ": ";
+    m_transcript.line("check: " + where + "FAILS: " + difference);
+    if (m_firstDifference.empty()) m_firstDifference = where + difference;
 }
 
 void TablePhase::setToggleNowAndThen() {

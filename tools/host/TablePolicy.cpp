@@ -17,7 +17,16 @@ std::uint32_t TablePolicy::below(std::uint32_t n) {
     return static_cast<std::uint32_t>(value % n);
 }
 
-TablePolicy::Choice TablePolicy::onTurn(bool facingBet) {
+TablePolicy::Choice TablePolicy::onTurn(bool facingBet, bool raiseOffered) {
+    Choice choice = draw(facingBet);
+    if (!raiseOffered) return choice;
+    if (!m_raised && choice.move != Move::Raise)
+        choice = {Move::Raise, static_cast<float>(below(101)) / 100.f};
+    m_raised = m_raised || choice.move == Move::Raise;
+    return choice;
+}
+
+TablePolicy::Choice TablePolicy::draw(bool facingBet) {
     const std::uint32_t roll = below(1000);
     if (roll < 150) return {facingBet ? Move::Fold : Move::CheckOrCall, 0.f};
     if (roll < 600) return {Move::CheckOrCall, 0.f};

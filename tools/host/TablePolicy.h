@@ -15,8 +15,10 @@ class TablePolicy {
 
     explicit TablePolicy(std::uint64_t seed) : m_state(seed) {}
 
-    /// The move for a turn; `facingBet`: there is something to call.
-    Choice onTurn(bool facingBet);
+    /// The move for a turn; `facingBet`: there is something to call; `raiseOffered`: the raise
+    /// button can be used. The first turn that offers a raise raises, so that every run drags the
+    /// slider at least once.
+    Choice onTurn(bool facingBet, bool raiseOffered);
     /// Whether to set an auto-action toggle during this turn of another player (now and then).
     bool setToggle();
     /// A number below `n`, drawn without bias.
@@ -24,5 +26,7 @@ class TablePolicy {
 
   private:
     std::uint64_t next();
+    Choice draw(bool facingBet);
     std::uint64_t m_state;
+    bool m_raised = false;
 };

@@ -8,7 +8,8 @@
 /// "[  1.234] what happened", timed from the transcript's creation. Errors go to standard error
 /// as one line, "zelvaro-host: error: ...", quiet or not. Main thread only.
 ///
-/// Nothing secret is ever handed to it; the lines are the caller's texts unchanged.
+/// Nothing secret is ever handed to it. Each line is the caller's text with any control character
+/// written as an escape ("\\n", "\\x1b"), so that a line is always one line.
 class Transcript {
   public:
     explicit Transcript(bool quiet, std::FILE* out = stdout, std::FILE* err = stderr);

@@ -141,6 +141,30 @@ TEST_F(SceneStackTest, CrossFadePushKeepsTheSceneBelow) {
     EXPECT_EQ(take(), (Journal{"B.exitStart", "B.exit", "B.cleanup", "A.enter", "A.enterDone"}));
 }
 
+// A pop asked for in any frame of a push transition, the frame its time runs out included, takes
+// the pushed scene off stage and brings back the one below.
+TEST_F(SceneStackTest, APopDuringAPushTransitionReturnsToTheSceneBelow) {
+    director()->runWithScene(scene("root"));
+    frames(1);
+    for (int frame = 1; frame <= 12; ++frame) {
+        SCOPED_TRACE(frame);
+        RefPtr<JournalScene> a = scene("A");
+        director()->replaceScene(a.get());
+        frames(1);
+        RefPtr<JournalScene> b = scene("B");
+        director()->pushScene(TransitionCrossFade::create(0.15f, b.get()));
+        frames(frame);
+        director()->popScene();
+        frames(1);
+        EXPECT_EQ(director()->getRunningScene(), a.get());
+        EXPECT_EQ(director()->getSceneCount(), 1u);
+        EXPECT_FALSE(b->isRunning());
+        frames(20);
+        EXPECT_EQ(director()->getRunningScene(), a.get());
+        take();
+    }
+}
+
 TEST_F(SceneStackTest, PoppingTheLastSceneEndsTheDirector) {
     director()->runWithScene(scene("A"));
     frames(1);

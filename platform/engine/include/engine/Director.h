@@ -58,6 +58,8 @@ class Director {
     /// Replaces the top scene, which is exited and cleaned up.
     void replaceScene(Scene* scene);
     std::size_t getSceneCount() const { return m_scenes.size(); }
+    /// The scene on top of the stack (the one that runs once the changes asked for apply), or null.
+    Scene* getTopScene() const { return m_scenes.empty() ? nullptr : m_scenes.back().get(); }
     /// While a scene change is applied: whether the leaving scene is cleaned up (false when it
     /// stays on the stack, under a pushed scene), and the leaving scene itself (null otherwise).
     bool isSendCleanupToScene() const { return m_sendCleanupToScene; }

@@ -64,6 +64,12 @@ void TransitionScene::update(float dt) {
 
 void TransitionScene::finish() {
     if (m_finished) return;
+    // Popped or replaced earlier in the frame its time ran out: the change asked for stands, and
+    // the transition's exit takes its incoming scene off stage.
+    if (Director::getInstance()->getTopScene() != this) {
+        unscheduleUpdate();
+        return;
+    }
     m_finished = true;
     unscheduleUpdate();
     onProgress(1.f);

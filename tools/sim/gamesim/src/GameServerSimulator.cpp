@@ -1,7 +1,10 @@
 #include "gamesim/GameServerSimulator.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -87,6 +90,12 @@ const char* kindName(SimEvent::Kind kind) {
             return "TimedOut";
         case SimEvent::Kind::Closed:
             return "Closed";
+        case SimEvent::Kind::Suspended:
+            return "Suspended";
+        case SimEvent::Kind::Resumed:
+            return "Resumed";
+        case SimEvent::Kind::PlaceRestored:
+            return "PlaceRestored";
     }
     return "?";
 }
@@ -117,15 +126,54 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
         m_deadline.cancel();
         m_pingTimer.cancel();
         boost::system::error_code ignored;
-        m_socket.shutdown(tcp::socket::shutdown_both, ignored);
+        // An outage ends the connection with a reset: nothing of it stays on the server's port.
+        if (m_outage)
+            m_socket.set_option(asio::socket_base::linger(true, 0), ignored);
+        else
+            m_socket.shutdown(tcp::socket::shutdown_both, ignored);
         m_socket.close(ignored);
-        if (m_seating == Seating::Arrived)
+        if (m_seating == Seating::Arrived && !m_placeKept)
             if (SimTable* t = table()) t->dealer().release(m_seat);
         event(SimEvent::Kind::Closed);
         m_owner.forget(this);
     }
 
+    /// The server goes down: the connection closes, and an authenticated player's place at a table
+    /// is kept for the player's next connection.
+    void closeForOutage() {
+        if (m_state == State::Authenticated && m_tableId != 0) {
+            m_owner.m_keptPlaces[m_serial] = {m_tableId,          m_seat,   static_cast<int>(m_seating),
+                                              m_expectProcessing, m_onTurn, m_sawHandStart,
+                                              m_misreported};
+            m_placeKept = true;
+        }
+        m_outage = true;
+        // What the table was told goes out first: the client's model must not miss it.
+        if (m_outgoing.empty())
+            close();
+        else
+            m_closeAfterWrite = true;
+    }
+
   private:
+    /// After an outage: the player's place at its table, as the last connection left it.
+    void restoreKeptPlace() {
+        const auto it = m_owner.m_keptPlaces.find(m_serial);
+        if (it == m_owner.m_keptPlaces.end()) return;
+        const KeptPlace place = it->second;
+        m_owner.m_keptPlaces.erase(it);
+        m_tableId = place.tableId;
+        m_seat = place.seat;
+        m_seating = static_cast<Seating>(place.seating);
+        m_expectProcessing = place.expectProcessing;
+        m_onTurn = place.onTurn;
+        m_sawHandStart = place.sawHandStart;
+        m_misreported = place.misreported;
+        m_joinCompleted = true;
+        tableEvent(SimEvent::Kind::PlaceRestored, m_seat);
+        if (m_owner.m_keptPlaces.empty()) m_owner.releaseTables();
+    }
+
     void event(SimEvent::Kind kind, int count = 0, std::string text = {}) {
         m_owner.record({kind, m_id, m_serial, count, std::move(text)});
     }
@@ -281,6 +329,7 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
         m_firstAfterAuth = true;
         event(SimEvent::Kind::AuthAccepted);
         send(emptyFrame<packetType::AuthOK>());
+        restoreKeptPlace();
         schedulePing();
     }
 
@@ -679,6 +728,9 @@ class GameServerSimulator::Session : public std::enable_shared_from_this<GameSer
     std::uint64_t m_joinAnswerEnd = 0;
     bool m_joinAnswerQueued = false;
     bool m_joinCompleted = false;
+    /// Closed by an outage with the player's place kept: its seat is not given up.
+    bool m_placeKept = false;
+    bool m_outage = false;
 };
 
 GameServerSimulator::GameServerSimulator(Options options) : m_options(std::move(options)), m_tick(m_io) {
@@ -737,6 +789,72 @@ void GameServerSimulator::closeClients() {
         done.set_value();
     });
     done.get_future().wait_for(std::chrono::seconds(5));
+}
+
+bool GameServerSimulator::suspend() {
+    if (!m_started) return false;
+    std::promise<bool> done;
+    asio::post(m_io, [this, &done] {
+        if (m_suspended) return done.set_value(false);
+        // A listening socket that is shut down stops listening but stays bound: a connect is
+        // refused, and no other socket (a client's own end of a connect included) takes the port.
+        boost::system::error_code ignored;
+        m_acceptor->cancel(ignored);
+        if (::shutdown(m_acceptor->native_handle(), SHUT_RDWR) != 0) {
+            m_lastError = std::string("the port could not be held: ") + std::strerror(errno);
+            doAccept();
+            return done.set_value(false);
+        }
+        m_suspended = true;
+        // No table moves on while the server is away. The timer then only keeps the thread's loop
+        // running while nothing else is pending.
+        m_tick.expires_after(std::chrono::hours(24));
+        m_tick.async_wait([](const boost::system::error_code&) {});
+        m_suspendedAt = Clock::now();
+        const auto sessions = m_sessions;
+        for (const auto& s : sessions) s->closeForOutage();
+        record({SimEvent::Kind::Suspended, 0, 0, static_cast<int>(sessions.size()), {}});
+        done.set_value(true);
+    });
+    auto answer = done.get_future();
+    return answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready && answer.get();
+}
+
+bool GameServerSimulator::resume() {
+    if (!m_started) return false;
+    std::promise<bool> done;
+    asio::post(m_io, [this, &done] {
+        if (!m_suspended) return done.set_value(false);
+        boost::system::error_code ignored;
+        m_acceptor->close(ignored);
+        auto acceptor = simloopback::listenOnLoopback(m_io, m_port, asio::socket_base::max_listen_connections,
+                                                      &m_lastError);
+        if (!acceptor) return done.set_value(false);
+        m_acceptor = std::move(acceptor);
+        m_suspended = false;
+        doAccept();
+        record({SimEvent::Kind::Resumed, 0, 0, 0, {}});
+        // The tables wait for the players kept at them (bounded by the answer time-out): a hand
+        // started before a player is back would not reach that player.
+        if (m_keptPlaces.empty()) return done.set_value(releaseTables());
+        m_tick.expires_after(m_options.answerTimeout);
+        m_tick.async_wait([this](const boost::system::error_code& error) {
+            if (!error) releaseTables();
+        });
+        done.set_value(true);
+    });
+    auto answer = done.get_future();
+    return answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready && answer.get();
+}
+
+bool GameServerSimulator::releaseTables() {
+    if (m_suspended || m_suspendedAt == Clock::time_point{}) return false;
+    // The tables' time goes on from where it stopped.
+    m_startedAt += Clock::now() - m_suspendedAt;
+    m_suspendedAt = {};
+    m_tick.cancel();
+    if (!m_tables.empty()) scheduleTick();
+    return true;
 }
 
 int GameServerSimulator::openConnections() const {

@@ -464,6 +464,12 @@ WebApiReply WebApiState::giveItemReply(int userId, const json::object* fields, b
     const std::int64_t chips = number(funds.as_object(), "chips");
     if (chips < price) return error(403, "You do not have enough chips for this gift.");
     funds.as_object()["chips"] = chips - price;
+    // The user record shows the chips the purse holds, as after an avatar purchase.
+    if (auto* users = m_data.if_contains("users"); users && users->is_object())
+        if (auto* user = users->as_object().if_contains(std::to_string(userId)); user && user->is_object()) {
+            user->as_object()["chips"] = std::to_string(chips - price);
+            user->as_object()["chips_wf"] = chips - price;
+        }
     arrayMember(m_data, "givenItems")
         .emplace_back(json::object{{"from", userId},
                                    {"to", toTable ? 0 : number(*fields, "receiverId")},
@@ -792,6 +798,8 @@ WebApiReply WebApiState::settlePurchase(const std::string& body) {
         shown["chips_wf"] = now;
         shown["chips"] = std::to_string(now);
     }
+    // The user record shows the gold the purse holds, as after an avatar purchase.
+    if (gold > 0) record->as_object()["diamonds"] = purse["gold"];
     WebApiReply reply = jsonReply(
         200, json::object{
                  {"code", 200}, {"orderId", orderId}, {"chips", purse["chips"]}, {"gold", purse["gold"]}});

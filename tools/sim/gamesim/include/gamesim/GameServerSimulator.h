@@ -54,6 +54,9 @@ struct SimEvent {
         ProtocolError,     ///< the client broke the protocol (`text` says how); the connection closes
         TimedOut,          ///< an answer did not come in time (`text` says which); the connection closes
         Closed,            ///< the connection ended
+        Suspended,         ///< the server went down (`count`: connections it closed); the tables wait
+        Resumed,           ///< the server serves again on its port; the tables go on
+        PlaceRestored,     ///< a player kept at `table` over the outage is on this connection again
     };
     Kind kind;
     int connection = 0;  ///< 1 for the first accepted connection, then 2, ...
@@ -165,6 +168,16 @@ class GameServerSimulator {
 
     /// Closes every open connection (the clients see the end of the stream); listening goes on.
     void closeClients();
+    /// Goes down as a server does for a while, keeping its tables as they stand: stops listening
+    /// (the port stays held, so a connect is refused and no other socket takes it), closes every
+    /// connection and holds the tables' clocks, so nothing happens at them. False when it does not
+    /// run or is down already.
+    [[nodiscard]] bool suspend();
+    /// Serves again on the same port. A player who was at a table and authenticates again is back
+    /// there (seat, turn and hand) without joining again; the tables go on where they stood once
+    /// every such player is back (at the latest after the answer time-out).
+    /// False, with `lastError`, when it was not down or cannot listen.
+    [[nodiscard]] bool resume();
     /// Connections open now.
     int openConnections() const;
 
@@ -189,6 +202,8 @@ class GameServerSimulator {
     friend class Session;
 
     void doAccept();
+    /// After an outage: the tables' clocks go on; false when they were not held.
+    bool releaseTables();
     void record(SimEvent event);
     void forget(const Session* session);
     void scheduleTick();
@@ -209,8 +224,22 @@ class GameServerSimulator {
     std::string m_lastError;
     bool m_started = false;
 
+    /// A player's place at a table, kept over an outage for its next connection.
+    struct KeptPlace {
+        std::uint32_t tableId = 0;
+        int seat = -1;
+        int seating = 0;
+        bool expectProcessing = false;
+        bool onTurn = false;
+        bool sawHandStart = false;
+        bool misreported = false;
+    };
+
     // Simulator thread only.
     std::vector<std::shared_ptr<Session>> m_sessions;
+    std::map<std::uint32_t, KeptPlace> m_keptPlaces;  ///< per serial
+    bool m_suspended = false;
+    Clock::time_point m_suspendedAt{};
     int m_nextConnection = 1;
     std::vector<std::unique_ptr<SimTable>> m_tables;
     boost::asio::steady_timer m_tick;
