@@ -81,13 +81,8 @@ void FriendsSteps::add(Journey& journey) {
 void FriendsSteps::addStep(const std::string& name, const std::string& waitingFor,
                            Status (FriendsSteps::*poll)(), std::chrono::milliseconds timeout) {
     m_names.push_back(name);
-    m_script.add({waitingFor, [this] { m_stage = 0; },
-                  [this, poll] {
-                      m_finger.update();
-                      if (m_finger.busy()) return Status::Waiting;
-                      return (this->*poll)();
-                  },
-                  timeout});
+    m_script.add(m_finger.step(
+        waitingFor, [this] { m_stage = 0; }, [this, poll] { return (this->*poll)(); }, timeout));
 }
 
 Status FriendsSteps::openFromLobby() {

@@ -1,6 +1,7 @@
 #include "ScreenFinger.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "HostTexts.h"
 #include "account/LobbyScreen.h"
@@ -158,4 +159,15 @@ ZelvaroScreen* ScreenFinger::currentScreen() {
 std::string ScreenFinger::currentScreenName() {
     const auto* screen = Zelvaro::GameConfiguration::sharedGameConfiguration()->getCurrentScreen();
     return screen != nullptr ? screen->getScreenName() : "none";
+}
+
+SessionScript::Step ScreenFinger::step(std::string waitingFor, std::function<void()> begin,
+                                       std::function<SessionScript::Status()> poll,
+                                       std::chrono::milliseconds timeout) {
+    return {std::move(waitingFor), std::move(begin),
+            [this, poll = std::move(poll)] {
+                update();
+                return busy() ? SessionScript::Status::Waiting : poll();
+            },
+            timeout};
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "HostTouches.h"
+#include "SessionScript.h"
 #include "Transcript.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -24,6 +27,9 @@ class ScreenFinger {
   public:
     /// Hands the next touch phase or the typed text; once a frame.
     void update();
+    /// A script step whose `poll` runs only in frames where no touch or typing is under way.
+    SessionScript::Step step(std::string waitingFor, std::function<void()> begin,
+                             std::function<SessionScript::Status()> poll, std::chrono::milliseconds timeout);
     /// A touch or typed text is still on its way, or its last phase has not been dispatched yet.
     bool busy() const { return m_touches.busy() || m_settleFrames > 0 || static_cast<bool>(m_typingInto); }
 
