@@ -35,7 +35,10 @@ void HostObservers::observeWebApi() {
     auto* rest = RestNotificationCenter::sharedNotificationCenter();
     rest->observe<postType::Login>(m_target, [this](RestAuthToken* r) { m_seen.login = r; });
     rest->observe<postType::GetPokerServer>(m_target, [this](RestPokerServer* r) { m_seen.serverList = r; });
-    rest->observe<getType::JabberInfo>(m_target, [this](RestJabberInfo* r) { m_seen.chatLogin = r; });
+    rest->observe<getType::JabberInfo>(m_target, [this](RestJabberInfo* r) {
+        m_seen.chatLogin = r;
+        ++m_seen.chatLoginReplies;
+    });
     rest->observe<getType::UserInfo>(m_target, [this](RestUser* r) { m_seen.userInfo = r; });
     rest->observe<getType::Friends>(m_target, [this](auto*) { m_seen.friendsArrived = true; });
 }

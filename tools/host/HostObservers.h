@@ -19,6 +19,7 @@ class HostObservers {
         engine::RefPtr<RestAuthToken> login;
         engine::RefPtr<RestPokerServer> serverList;
         engine::RefPtr<RestJabberInfo> chatLogin;
+        int chatLoginReplies = 0;
         engine::RefPtr<RestUser> userInfo;
         bool friendsArrived = false;
         bool greeted = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "EmbeddedServers.h"
@@ -15,6 +16,7 @@
 #include "app/PersistentPacketHandler.h"
 #include "chat/ChatSettings.h"
 #include "chat/XMPPConnection.h"
+#include "chat/XMPPConnectionHelper.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/FontRegistry.h"
@@ -28,6 +30,7 @@
 #include "gamesim/GameServerSimulator.h"
 #include "net/TCPConnectionHandler.h"
 #include "qelkit/ResourceManager.h"
+#include "rest/RestCommunication.h"
 #include "standin/JvmTestHost.h"
 
 namespace {
@@ -157,7 +160,8 @@ std::string HostRunner::completionLine() const {
         return "session incomplete: " + joined(m_script.linkFailures()) +
                "; the start prompt, the login screen, the lobby, game-server authentication and " + done;
     return "session complete: the start prompt, the login screen, the lobby, chat, game-server "
-           "authentication and " + done;
+           "authentication and " +
+           done;
 }
 
 void HostRunner::installInterruptHandler() {
@@ -326,6 +330,21 @@ void HostRunner::observe() {
     m_screen = HostScreen::create();
     m_observers = std::make_unique<HostObservers>(m_transcript, m_screen.get());
     m_observers->registerAll();
+    if (m_options.fast) paceChatLoginRequests();
+}
+
+void HostRunner::paceChatLoginRequests() {
+    // As fast as possible, the engine's clock runs far ahead of the wall clock: the chat link's
+    // retry every 5 s would ask for the chat login data many times before the web API had answered
+    // once, and the piled-up replies would start an attempt each. A phone's clock never outruns the
+    // answer, so a request waits for the reply to the one before it.
+    XMPPConnectionHelper::sharedConnectionHelper()->setJabberInfoRequester(
+        [this, askedAt = std::optional<int>()]() mutable {
+            const int replies = m_observers->seen().chatLoginReplies;
+            if (askedAt == replies) return;
+            askedAt = replies;
+            (void)RestCommunication::sharedRestCommunication()->getJabberInfo();
+        });
 }
 
 void HostRunner::composeJourney() {
@@ -388,20 +407,18 @@ void HostRunner::addTableSteps() {
                   });
     m_journey.add("seat", "an empty seat tapped, the buy-in confirmed, the player seated",
                   [this] { m_tablePhase->addSeat(); });
-    m_journey.add("hands", "the hands played by taps on the action buttons, each one checked",
-                  [this] {
-                      if (m_options.faults) {
-                          m_faultSteps =
-                              std::make_unique<FaultSteps>(m_script, m_transcript, *m_observers, *m_servers);
-                          m_tablePhase->setDuringHands([this] { return m_faultSteps->duringHands(); });
-                      }
-                      m_tablePhase->addHands();
-                      if (m_faultSteps) m_faultSteps->add();
-                  });
-    m_journey.add("tablechat", "the table's chat popup: a line with the second player typed, sent and answered",
-                  [this] {
-                      m_tableExtras = std::make_unique<TableExtras>(m_script, m_transcript, *m_tablePhase,
-                                                                    *m_servers);
+    m_journey.add("hands", "the hands played by taps on the action buttons, each one checked", [this] {
+        if (m_options.faults) {
+            m_faultSteps = std::make_unique<FaultSteps>(m_script, m_transcript, *m_observers, *m_servers);
+            m_tablePhase->setDuringHands([this] { return m_faultSteps->duringHands(); });
+        }
+        m_tablePhase->addHands();
+        if (m_faultSteps) m_faultSteps->add();
+    });
+    m_journey.add("tablechat",
+                  "the table's chat popup: a line with the second player typed, sent and answered", [this] {
+                      m_tableExtras =
+                          std::make_unique<TableExtras>(m_script, m_transcript, *m_tablePhase, *m_servers);
                       m_tableExtras->addChat();
                   });
     m_journey.add("gift", "a seated player's gift symbol: the gifts popup, a gift given",
@@ -521,6 +538,7 @@ void HostRunner::shutDown() {
     if (m_tableExtras) m_tableExtras->stopPeer();
     if (m_tablePhase) m_tablePhase->stop();
 
+    XMPPConnectionHelper::sharedConnectionHelper()->setJabberInfoRequester(nullptr);
     if (m_observers) m_observers->unregisterAll();
     if (auto* handler = AppStartup::sessionHandler()) handler->unregisterObservers();
     Zelvaro::GameConfiguration::sharedGameConfiguration()->setCurrentScreen(nullptr);

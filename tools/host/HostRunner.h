@@ -86,6 +86,8 @@ class HostRunner {
     void goToBackground();
     SessionScript::Status comeBack();
     void observe();
+    /// Under --fast, one request for the chat login data at a time (see the definition).
+    void paceChatLoginRequests();
     /// Names the journey's steps in order; each one adds its script steps only when built.
     void composeJourney();
     void addTableSteps();
