@@ -102,8 +102,11 @@ void PersistentPacketHandler::receivedTCPAuthRequest(PacketOf<packetType::AuthRe
 
 void PersistentPacketHandler::receivedTCPAuthOK(PacketOf<packetType::AuthOK>*) {
     auto* communication = TCPCommunication::sharedTCPCommunication();
-    communication->sendSetRole("PLAY");
+    // The resend is asked for first: the writer still puts the role packet on the wire before it,
+    // and no frame held during the break can slip in between the two. Asked for after the role, the
+    // old session's last message could follow frames the server must see after it.
     communication->resendLastMessage();
+    communication->sendSetRole("PLAY");
 }
 
 void PersistentPacketHandler::receivedTCPAuthRefused(PacketOf<packetType::AuthRefused>*) {

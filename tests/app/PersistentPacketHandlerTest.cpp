@@ -99,6 +99,28 @@ TEST_F(PersistentPacketHandlerTest, AWholeSessionSurvivesTheServerGoingAwayAndCo
     EXPECT_EQ(server.acceptedCount(), 2);
 }
 
+// A raise asked for during each break waits for the new session; on the wire the old session's
+// last message comes first after the role, every time, so the server sees them in the order sent.
+TEST_F(PersistentPacketHandlerTest, AfterEachBreakTheResentMessageGoesBeforeTheOnesHeldDuringIt) {
+    const std::string fold = Fixture::frame(57, bytes({0, 0, 0, 7, 0, 0, 0, 0x2A}));
+    const std::string raise = Fixture::frame(69, bytes({0, 0, 0, 7, 0, 0, 0, 0x2A, 0, 0, 1, 0xF4}));
+    TCPCommunication::sharedTCPCommunication()->connectToCashGameServer();
+    authenticate(7);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        TCPCommunication::sharedTCPCommunication()->sendFold();
+        ASSERT_EQ(next(), fold);
+        const int breaks = recorder->count(TCPNotificationCenter::kDisconnectNotification);
+        server.closeClient();
+        ASSERT_TRUE(waitUntil(
+            [&] { return recorder->count(TCPNotificationCenter::kDisconnectNotification) > breaks; }));
+        TCPCommunication::sharedTCPCommunication()->sendRaise(500);
+        authenticate(7);
+        EXPECT_EQ(next(), fold);
+        EXPECT_EQ(next(), raise);
+    }
+}
+
 TEST_F(PersistentPacketHandlerTest, APingIsAnsweredWithExactlyOnePing) {
     TCPCommunication::sharedTCPCommunication()->connectToCashGameServer();
     authenticate(7);

@@ -135,10 +135,7 @@ TEST(HostLinks, WithTheChatServerDownTheGameServerPartStillRuns) {
 
 // Each embedded server stopped and started again once: the run passes only with every recovery
 // seen, in this order, and every hand still checked.
-// Disabled until a known fault is found: in about half the runs the frame the link resends after
-// re-authenticating is a sit (75) that the dealing simulator rejects as out of order ("sit before
-// the automatic-blind answer"), which fails the run. Which side is wrong is not yet known.
-TEST(HostLinks, DISABLED_FaultsEachServerOnceAndEveryRecoveryIsSeen) {
+TEST(HostLinks, FaultsEachServerOnceAndEveryRecoveryIsSeen) {
     const HostRun run = runHost({"--fast", "--seconds", "1", "--hands", "3", "--faults"}, {}, 300s);
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
