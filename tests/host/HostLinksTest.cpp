@@ -156,7 +156,14 @@ TEST(HostLinks, FaultsEachServerOnceAndEveryRecoveryIsSeen) {
         R"(fault: the chat link logged in again)",
         R"(fault: the chat link entered the room table_\d+@conference\.chat\.zelvaro\.test again as 4711%Demo%\d+)",
         R"(fault: every recovery seen)",
+        R"(fault: the web API goes down as the table is left)",
         R"(table: the game server saw the leave)",
+        R"(fault: the lobby's refresh got no reply from the web API; LobbyScreen stays current with no box )"
+        R"(over it and shows "[\d,.]+" chips from the session)",
+        R"(fault: the web API is back on https://127\.0\.0\.1:\d+ with its records and sessions)",
+        R"(fault: the retry: SettingsScreen and back; the lobby's refresh on entry got the player's record )"
+        R"(from the web API and shows "[\d,.]+" chips)",
+        R"(friends: the lobby's ccb_sprite_gifts opens FriendsAndGiftsScreen)",
         R"(session complete: .*3 hands played and checked)",
     };
     const auto transcript = lines(run.out);

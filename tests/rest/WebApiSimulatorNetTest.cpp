@@ -513,6 +513,28 @@ TEST_F(WebApiSimulatorNetTest, ASessionServesOnlyTheClientWhoseCookieItWasHanded
     EXPECT_EQ(raw("GET", friends, "", "theirs").status, 200);
 }
 
+// An outage, not a new server: while stopped the client gets no reply (code 0); resumed on the
+// same port, the session handed out before still serves the same client.
+TEST_F(WebApiSimulatorNetTest, AfterAnOutageTheSameSessionIsServedOnTheSamePort) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const unsigned short port = sim().port();
+    sim().stop();
+    client->getFriends();
+    drain();
+    ASSERT_EQ(collector->results.size(), 1u);
+    EXPECT_FALSE(succeeded(collector->results[0].get()));
+    EXPECT_EQ(static_cast<RestStatusObject*>(collector->results[0].get())->error.code, 0);
+
+    ASSERT_TRUE(sim().resume()) << sim().lastError();
+    EXPECT_EQ(sim().port(), port);
+    EXPECT_FALSE(sim().resume());
+    collector->results.clear();
+    client->getFriends();
+    drain();
+    ASSERT_EQ(collector->results.size(), 1u);
+    EXPECT_TRUE(succeeded(collector->results[0].get()));
+}
+
 TEST_F(WebApiSimulatorNetTest, AnUnknownRequestIsAnswered404AndRecorded) {
     struct Case {
         const char* method;

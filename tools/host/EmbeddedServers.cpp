@@ -236,6 +236,16 @@ bool EmbeddedServers::bringChatBack(std::string& error) {
     return false;
 }
 
+void EmbeddedServers::takeWebApiDown() {
+    if (m_webApi) m_webApi->stop();
+}
+
+bool EmbeddedServers::bringWebApiBack(std::string& error) {
+    if (m_webApi && m_webApi->resume()) return true;
+    error = m_webApi ? m_webApi->lastError() : "no web API";
+    return false;
+}
+
 bool EmbeddedServers::checkAuthKey(std::uint32_t serial, const std::string& key) const {
     // Runs on the game server's thread; the web API's state is thread-safe.
     webapisim::WebApiSimulator* webApi = m_sessionsOfWebApi;

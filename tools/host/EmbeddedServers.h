@@ -70,6 +70,10 @@ class EmbeddedServers {
     /// The chat server stops; it starts again on its port with its accounts.
     [[nodiscard]] bool takeChatDown();
     [[nodiscard]] bool bringChatBack(std::string& error);
+    /// The web API stops answering (its port refuses connections); it comes back on the same port
+    /// with its records, sessions and cookies as they were.
+    void takeWebApiDown();
+    [[nodiscard]] bool bringWebApiBack(std::string& error);
 
     const Account& player() const { return m_player; }
     const Account& secondPlayer() const { return m_friend; }

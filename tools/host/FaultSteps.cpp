@@ -286,3 +286,78 @@ void FaultSteps::add() {
                   },
                   5s});
 }
+
+void FaultSteps::addWebApiDown() {
+    m_script.add({"the web API taken down as the table is left",
+                  [this] {
+                      m_failedUserInfosAt = m_observers.seen().failedUserInfos;
+                      m_servers.takeWebApiDown();
+                      m_transcript.line(
+                          "fault: the web API goes down as the table is left; the lobby's "
+                          "refresh will find no server");
+                  },
+                  nullptr, 5s});
+}
+
+void FaultSteps::addWebApiRecovery() {
+    m_script.add(m_finger.step(
+        "the lobby's refresh to fail while the web API is down", nullptr,
+        [this] { return lobbyRefreshFailed(); }, 30s));
+    m_script.add(m_finger.step(
+        "the lobby's refresh to bring the player's record after the web API came back",
+        [this] { m_retryStage = 0; }, [this] { return lobbyRefreshedAgain(); }, 30s));
+}
+
+std::string FaultSteps::lobbyChips() {
+    const auto* label = dynamic_cast<engine::LabelTTF*>(ScreenFinger::member("ccb_label_chip_count"));
+    return label ? hostText::escaped(label->getString()) : std::string("(no chip count)");
+}
+
+Status FaultSteps::lobbyRefreshFailed() {
+    if (!m_finger.lobbyReady(m_transcript) || m_observers.seen().failedUserInfos == m_failedUserInfosAt)
+        return Status::Waiting;
+    // The lobby leaves a failed refresh unanswered: it goes on showing what the session holds.
+    m_transcript.line(
+        "fault: the lobby's refresh got no reply from the web API; LobbyScreen stays current "
+        "with no box over it and shows \"" +
+        lobbyChips() + "\" chips from the session");
+    std::string error;
+    if (!m_servers.bringWebApiBack(error)) {
+        m_script.fail("the web API did not come back: " + error);
+        return Status::Failed;
+    }
+    m_transcript.line("fault: the web API is back on " + m_servers.webApiAddress() +
+                      " with its records and sessions");
+    return Status::Done;
+}
+
+Status FaultSteps::lobbyRefreshedAgain() {
+    switch (m_retryStage) {
+        case 0:
+            if (!m_finger.lobbyReady(m_transcript)) return Status::Waiting;
+            if (!m_finger.tapMember("ccb_sprite_settings")) {
+                m_script.fail("the lobby shows no ccb_sprite_settings");
+                return Status::Failed;
+            }
+            m_retryStage = 1;
+            return Status::Waiting;
+        case 1:
+            // The back button comes up with the screen's rows.
+            if (ScreenFinger::currentScreenName() != "SettingsScreen") return Status::Waiting;
+            m_ownUserInfosAt = m_observers.seen().ownUserInfos;
+            if (!m_finger.tapMember("ccb_button_back")) return Status::Waiting;
+            m_retryStage = 2;
+            return Status::Waiting;
+        default:
+            if (!m_finger.lobbyReady(m_transcript) || m_observers.seen().ownUserInfos == m_ownUserInfosAt)
+                return Status::Waiting;
+            // The label follows once the statistics have come too.
+            if (lobbyChips() != hostText::escaped(SessionValues::sharedSessionValues()->chipsText))
+                return Status::Waiting;
+            m_transcript.line(
+                "fault: the retry: SettingsScreen and back; the lobby's refresh on entry got the "
+                "player's record from the web API and shows \"" +
+                lobbyChips() + "\" chips");
+            return Status::Done;
+    }
+}

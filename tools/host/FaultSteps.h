@@ -5,6 +5,7 @@
 #include <string>
 
 #include "HostObservers.h"
+#include "ScreenFinger.h"
 #include "SessionScript.h"
 #include "Transcript.h"
 
@@ -17,7 +18,10 @@ class EmbeddedServers;
 /// link reconnects, authenticates again and resends its kept message, the player is back at the
 /// table, the popup goes, and the hands go on (each still checked). Then the chat server goes down
 /// at the table: the chat link loses its login, logs in again once the server is back and enters the
-/// table's room again. The run passes only when every recovery was seen. Main thread.
+/// table's room again. Last, the web API goes down as the table is left: the lobby's refresh on entry
+/// gets no reply, the lobby stays current with the session's values, the web API comes back, and
+/// the retry (the settings screen and back, whose lobby entry refreshes again) brings the player's
+/// record. The run passes only when every recovery was seen. Main thread.
 class FaultSteps {
   public:
     FaultSteps(SessionScript& script, Transcript& transcript, const HostObservers& observers,
@@ -29,6 +33,10 @@ class FaultSteps {
     bool duringHands();
     /// The step after the table phase: every recovery seen, or the first one missing.
     void add();
+    /// Before the table is left: the web API goes down.
+    void addWebApiDown();
+    /// Once the lobby is current again: its failed refresh, the web API back, the retry.
+    void addWebApiRecovery();
 
   private:
     enum class Stage {
@@ -52,7 +60,11 @@ class FaultSteps {
     bool reauthenticated();
     void takeChatDown();
     bool chatBack();
+    SessionScript::Status lobbyRefreshFailed();
+    SessionScript::Status lobbyRefreshedAgain();
+    static std::string lobbyChips();
 
+    ScreenFinger m_finger;
     SessionScript& m_script;
     Transcript& m_transcript;
     const HostObservers& m_observers;
@@ -69,4 +81,8 @@ class FaultSteps {
     std::size_t m_scanned = 0;
     bool m_seated = false;
     std::uint32_t m_hand = 0;
+    /// The web API's outage: the user-info replies counted when it began, the retry's stage.
+    int m_failedUserInfosAt = 0;
+    int m_ownUserInfosAt = 0;
+    int m_retryStage = 0;
 };

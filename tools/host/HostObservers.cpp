@@ -1,5 +1,7 @@
 #include "HostObservers.h"
 
+#include <cstdint>
+
 #include "chat/ChatManager.h"
 #include "chat/XMPPChatMessage.h"
 #include "chat/XMPPNotificationCenter.h"
@@ -39,7 +41,13 @@ void HostObservers::observeWebApi() {
         m_seen.chatLogin = r;
         ++m_seen.chatLoginReplies;
     });
-    rest->observe<getType::UserInfo>(m_target, [this](RestUser* r) { m_seen.userInfo = r; });
+    rest->observe<getType::UserInfo>(m_target, [this](RestUser* r) {
+        m_seen.userInfo = r;
+        if (r == nullptr || !r->success)
+            ++m_seen.failedUserInfos;
+        else if (static_cast<std::uint32_t>(r->user.id) == SessionValues::sharedSessionValues()->userId)
+            ++m_seen.ownUserInfos;
+    });
     rest->observe<getType::Friends>(m_target, [this](auto*) { m_seen.friendsArrived = true; });
 }
 

@@ -21,6 +21,9 @@ class HostObservers {
         engine::RefPtr<RestJabberInfo> chatLogin;
         int chatLoginReplies = 0;
         engine::RefPtr<RestUser> userInfo;
+        /// The user-info replies that failed, and those that brought the session user's record.
+        int failedUserInfos = 0;
+        int ownUserInfos = 0;
         bool friendsArrived = false;
         bool greeted = false;
         int failedConnects = 0;

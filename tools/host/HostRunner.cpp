@@ -423,8 +423,11 @@ void HostRunner::addTableSteps() {
                   });
     m_journey.add("gift", "a seated player's gift symbol: the gifts popup, a gift given",
                   [this] { m_tableExtras->addGift(); });
-    m_journey.add("leave", "the pause menu, the table left, the lobby current again",
-                  [this] { m_tablePhase->addLeave(); });
+    m_journey.add("leave", "the pause menu, the table left, the lobby current again", [this] {
+        if (m_faultSteps) m_faultSteps->addWebApiDown();
+        m_tablePhase->addLeave();
+        if (m_faultSteps) m_faultSteps->addWebApiRecovery();
+    });
 }
 
 void HostRunner::buildScript() {

@@ -116,23 +116,40 @@ std::string WebApiSimulator::baseAddress() const {
 
 bool WebApiSimulator::start() {
     if (!m_state.load(m_options.fixtureJson, m_lastError)) return false;
-    boost::system::error_code ec;
-    m_impl->ssl.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                            asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                            asio::ssl::context::no_tlsv1_1);
-    m_impl->ssl.use_certificate_chain_file(m_options.certificateFile, ec);
-    if (!ec) m_impl->ssl.use_private_key_file(m_options.privateKeyFile, asio::ssl::context::pem, ec);
-    if (ec) {
-        m_lastError = "certificate: " + ec.message();
+    return listen(m_options.port);
+}
+
+bool WebApiSimulator::resume() {
+    if (m_acceptThread.joinable() || m_port == 0) {
+        m_lastError = "resume: the simulator is running or never ran";
         return false;
     }
-    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), m_options.port);
+    return listen(m_port);
+}
+
+bool WebApiSimulator::listen(unsigned short port) {
+    boost::system::error_code ec;
+    if (!m_certificateLoaded) {
+        m_impl->ssl.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                                asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                                asio::ssl::context::no_tlsv1_1);
+        m_impl->ssl.use_certificate_chain_file(m_options.certificateFile, ec);
+        if (!ec) m_impl->ssl.use_private_key_file(m_options.privateKeyFile, asio::ssl::context::pem, ec);
+        if (ec) {
+            m_lastError = "certificate: " + ec.message();
+            return false;
+        }
+        m_certificateLoaded = true;
+    }
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
     m_impl->acceptor.open(endpoint.protocol(), ec);
     if (!ec) m_impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) m_impl->acceptor.bind(endpoint, ec);
     if (!ec) m_impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
         m_lastError = "listen: " + ec.message();
+        boost::system::error_code ignored;
+        m_impl->acceptor.close(ignored);
         return false;
     }
     m_port = m_impl->acceptor.local_endpoint().port();

@@ -53,6 +53,9 @@ class WebApiSimulator {
     bool start();
     /// Stops accepting, ends every connection (stalled ones too) and joins the threads.
     void stop();
+    /// After `stop`: serves again on the same port with the records as they were (an outage, not a
+    /// new server); false with `lastError` set when the port cannot be had again.
+    [[nodiscard]] bool resume();
     unsigned short port() const { return m_port; }
     /// Replaces the settlement secret while the simulator runs (empty turns the route off).
     void setSettlementKey(const std::string& key);
@@ -77,6 +80,7 @@ class WebApiSimulator {
   private:
     struct Connection;
     void acceptLoop();
+    bool listen(unsigned short port);
     void serve(int fd);
     bool takeFailure(const std::string& route, Failure& out);
     WebApiReply settlement(RecordedRequest& request);
@@ -92,6 +96,7 @@ class WebApiSimulator {
     RequestGate m_gate;
     std::string m_lastError;
     unsigned short m_port = 0;
+    bool m_certificateLoaded = false;
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
