@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HostProcess.h"
+#include "Journey.h"
 #include "SessionScript.h"
 
 namespace {
@@ -90,6 +91,42 @@ TEST(SessionScriptLinks, AFailedStepOfTheRunStillEndsTheRun) {
     EXPECT_EQ(r.begun, (std::vector<std::string>{"chat login", "game server"}));
     EXPECT_TRUE(r.reported.empty());
     EXPECT_TRUE(r.script.linkFailures().empty());
+}
+
+// Against other servers the steps that need the embedded records are not run: each one is a line
+// in the run, in its place, and the list says so; `--until` still ends after the step it names.
+TEST(JourneySkips, EachSkippedStepIsALineInItsPlaceAndMarkedInTheList) {
+    const struct {
+        const char* until;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"",
+         {"lobby", "skipped: table (a table joined): no records here",
+          "skipped: gift (a gift given): no records here"}},
+        {"table", {"lobby", "skipped: table (a table joined): no records here"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.until);
+        ScriptRun r;
+        std::vector<std::string> said;
+        Journey journey;
+        journey.add("lobby", "the lobby", [&] {
+            r.script.add({"the lobby", [&] { said.push_back("lobby"); }, nullptr, 1s});
+        });
+        journey.skipFrom("no records here", [&](const std::string& line) { said.push_back(line); });
+        bool built = false;
+        journey.add("table", "a table joined", [&] { built = true; });
+        journey.add("gift", "a gift given", [&] { built = true; });
+        journey.build(r.script, c.until);
+        r.run();
+
+        EXPECT_FALSE(built);
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(journey.ended(), std::string(c.until) == "table");
+        EXPECT_EQ(journey.list(),
+                  "lobby  the lobby\ntable  a table joined (skipped: no records here)\n"
+                  "gift   a gift given (skipped: no records here)\n");
+    }
 }
 
 // The embedded chat server not started: the chat link fails at once, the game server's session and

@@ -383,7 +383,10 @@ void HostRunner::composeJourney() {
                   [this] { m_front->addCashTables(); });
     // The hands are checked against the embedded game server's records; the steps from the lobby
     // after the table need the simulator's seeded records.
-    if (!m_options.embedded()) return;
+    if (!m_options.embedded())
+        m_journey.skipFrom(
+            "it needs the embedded servers' seeded records and dealing simulator, not " + m_options.webApi,
+            [this](const std::string& line) { m_transcript.line(line); });
     addTableSteps();
     m_friendsSteps = std::make_unique<FriendsSteps>(m_script, m_transcript);
     m_friendsSteps->add(m_journey);

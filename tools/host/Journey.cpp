@@ -4,7 +4,13 @@
 
 void Journey::add(std::string id, std::string summary, std::function<void()> addSteps) {
     if (has(id)) return;
-    m_entries.push_back({std::move(id), std::move(summary), std::move(addSteps)});
+    if (!m_skipReason.empty()) addSteps = nullptr;
+    m_entries.push_back({std::move(id), std::move(summary), std::move(addSteps), m_skipReason});
+}
+
+void Journey::skipFrom(std::string reason, std::function<void(const std::string&)> say) {
+    m_skipReason = std::move(reason);
+    m_say = std::move(say);
 }
 
 bool Journey::has(const std::string& id) const {
@@ -16,7 +22,8 @@ std::string Journey::list() const {
     for (const Entry& e : m_entries) width = std::max(width, e.id.size());
     std::string text;
     for (const Entry& e : m_entries)
-        text += e.id + std::string(width + 2 - e.id.size(), ' ') + e.summary + "\n";
+        text += e.id + std::string(width + 2 - e.id.size(), ' ') + e.summary +
+                (e.skippedBecause.empty() ? "" : " (skipped: " + e.skippedBecause + ")") + "\n";
     return text;
 }
 
@@ -28,7 +35,13 @@ std::string Journey::ids() const {
 
 void Journey::build(SessionScript& script, const std::string& until) {
     for (const Entry& e : m_entries) {
-        if (e.addSteps) e.addSteps();
+        if (!e.skippedBecause.empty()) {
+            const std::string line = "skipped: " + e.id + " (" + e.summary + "): " + e.skippedBecause;
+            script.add({"the line of a skipped step", [this, line] { m_say(line); }, nullptr,
+                        std::chrono::milliseconds(1000)});
+        } else if (e.addSteps) {
+            e.addSteps();
+        }
         m_built.push_back(e.id);
         if (e.id == until) break;
     }

@@ -18,14 +18,19 @@ class Journey {
         /// What the screen shows once the step took effect, for the list.
         std::string summary;
         std::function<void()> addSteps;
+        /// Why the step does not run here; empty when it runs.
+        std::string skippedBecause;
     };
 
     /// Names the next step of the journey. An id given twice keeps its first entry.
     void add(std::string id, std::string summary, std::function<void()> addSteps);
+    /// The steps named from now on are not run: each one's place in the run is a line, handed to
+    /// `say`, that names it and gives the reason.
+    void skipFrom(std::string reason, std::function<void(const std::string&)> say);
 
     bool has(const std::string& id) const;
     const std::vector<Entry>& entries() const { return m_entries; }
-    /// One line per step: the id, padded, then the summary.
+    /// One line per step: the id, padded, then the summary (and why it is skipped, if it is).
     std::string list() const;
     /// The ids, separated by ", ".
     std::string ids() const;
@@ -41,6 +46,8 @@ class Journey {
 
   private:
     std::vector<Entry> m_entries;
+    std::string m_skipReason;
+    std::function<void(const std::string&)> m_say;
     std::vector<std::string> m_built;
     bool m_ended = false;
 };
