@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -108,6 +109,15 @@ inline HostRun runHost(const std::vector<std::string>& arguments,
     run.out = readFile(outFile);
     run.err = readFile(errFile);
     return run;
+}
+
+/// The index of the first line at or after `from` that the regular expression matches; the line
+/// count when none does.
+inline std::size_t findLine(const std::vector<std::string>& transcript, const std::string& pattern,
+                            std::size_t from = 0) {
+    const std::regex re(pattern);
+    while (from < transcript.size() && !std::regex_search(transcript[from], re)) ++from;
+    return from;
 }
 
 inline std::vector<std::string> lines(const std::string& text) {

@@ -22,18 +22,13 @@ using hosttest::runHost;
 constexpr const char* kPassword = "e2e-Secret-Pw-4193";
 
 /// The position of the first line at or after `from` that matches, or the line count.
-std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern,
-                 std::size_t from = 0) {
-    const std::regex re(pattern);
-    while (from < transcript.size() && !std::regex_search(transcript[from], re)) ++from;
-    return from;
-}
+using hosttest::findLine;
 
 void expectInOrder(const std::vector<std::string>& transcript, const std::vector<std::string>& milestones,
                    const std::string& out) {
     std::size_t at = 0;
     for (const std::string& milestone : milestones) {
-        at = find(transcript, milestone, at);
+        at = findLine(transcript, milestone, at);
         ASSERT_LT(at, transcript.size()) << "missing or out of order: " << milestone << "\n" << out;
     }
 }
@@ -119,7 +114,8 @@ TEST(HostRunnerEndToEnd, StepsListsTheJourneyAndUntilEndsItCleanlyAfterOne) {
                    R"(journey ended after the step "lobby" \(--until\): startup, prompt, login, lobby$)"},
                   lobby.out);
     // Nothing after the lobby ran.
-    EXPECT_EQ(find(transcript, R"(chat: |game server: |tables: |table: )"), transcript.size()) << lobby.out;
+    EXPECT_EQ(findLine(transcript, R"(chat: |game server: |tables: |table: )"), transcript.size())
+        << lobby.out;
     EXPECT_TRUE(lobby.err.empty()) << lobby.err;
 
     const HostRun unknown = runHost({"--until", "nowhere"}, {}, 30s);
@@ -146,7 +142,7 @@ TEST(HostRunnerEndToEnd, ATableAtRandomIsTheLobbysImmediatePlay) {
                    R"(journey ended after the step "seat" \(--until\): .*, table, seat$)"},
                   run.out);
     // The immediate play asks for a seat itself: no seat is tapped.
-    EXPECT_EQ(find(transcript, R"(table: tapped the empty seat)"), transcript.size()) << run.out;
+    EXPECT_EQ(findLine(transcript, R"(table: tapped the empty seat)"), transcript.size()) << run.out;
 }
 
 TEST(HostRunnerEndToEnd, AWrongPasswordTypedLeavesTheLoginScreenShowingTheRefusal) {
@@ -159,7 +155,7 @@ TEST(HostRunnerEndToEnd, AWrongPasswordTypedLeavesTheLoginScreenShowingTheRefusa
         std::regex_search(errors[0], std::regex(R"(^zelvaro-host: error: the web API refused the login: )"
                                                 R"(code \d+.*; the login screen shows the message box ")")))
         << errors[0];
-    EXPECT_EQ(find(lines(run.out), R"(lobby: )"), lines(run.out).size()) << run.out;
+    EXPECT_EQ(findLine(lines(run.out), R"(lobby: )"), lines(run.out).size()) << run.out;
     EXPECT_EQ(run.out.find(kPassword), std::string::npos);
     EXPECT_EQ(run.err.find(kPassword), std::string::npos);
 }

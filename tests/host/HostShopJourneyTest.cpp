@@ -14,11 +14,7 @@ using hosttest::lines;
 using hosttest::runHost;
 
 /// The position of the first line at or after `from` that matches, or the line count.
-std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern, std::size_t from) {
-    const std::regex re(pattern);
-    while (from < transcript.size() && !std::regex_search(transcript[from], re)) ++from;
-    return from;
-}
+using hosttest::findLine;
 
 // After the table (where a 100-chip gift leaves the seeded demo player 24900 chips; 5 gold, a blue
 // shirt owned and worn) and the friends screen, the player buys the red shirt in the avatar shop,
@@ -50,7 +46,7 @@ TEST(HostShopJourney, TheAvatarShopAndTheStoreAreUsedFromTheLobbyByTouches) {
     };
     std::size_t at = 0;
     for (const char* milestone : milestones) {
-        at = find(transcript, milestone, at);
+        at = findLine(transcript, milestone, at);
         ASSERT_LT(at, transcript.size()) << "missing or out of order: " << milestone << "\n" << run.out;
         ++at;
     }

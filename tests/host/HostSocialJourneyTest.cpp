@@ -15,11 +15,7 @@ using hosttest::HostRun;
 using hosttest::lines;
 using hosttest::runHost;
 
-std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern, std::size_t from) {
-    const std::regex re(pattern);
-    while (from < transcript.size() && !std::regex_search(transcript[from], re)) ++from;
-    return from;
-}
+using hosttest::findLine;
 
 TEST(HostSocialJourney, FromTheLobbyThroughFriendsProfileAndSettingsToTheStartPrompt) {
     const std::string password = "journey-Secret-7";
@@ -54,7 +50,7 @@ TEST(HostSocialJourney, FromTheLobbyThroughFriendsProfileAndSettingsToTheStartPr
     };
     std::size_t at = 0;
     for (const char* milestone : milestones) {
-        at = find(transcript, milestone, at);
+        at = findLine(transcript, milestone, at);
         ASSERT_LT(at, transcript.size()) << "missing or out of order: " << milestone << "\n" << run.out;
     }
     // The tap leaves the setting the other way round from how it was, and the screen opened again

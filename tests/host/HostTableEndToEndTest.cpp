@@ -14,12 +14,7 @@ using hosttest::lines;
 using hosttest::runHost;
 
 /// The position of the first line at or after `from` that matches, or the line count.
-std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern,
-                 std::size_t from = 0) {
-    const std::regex re(pattern);
-    while (from < transcript.size() && !std::regex_search(transcript[from], re)) ++from;
-    return from;
-}
+using hosttest::findLine;
 
 std::size_t count(const std::vector<std::string>& transcript, const std::string& pattern) {
     const std::regex re(pattern);
@@ -51,7 +46,7 @@ TEST(HostTableEndToEnd, TwentyHandsArePlayedOnTheTableScreenAndEachOneChecks) {
     };
     std::size_t at = 0;
     for (const char* milestone : milestones) {
-        at = find(transcript, milestone, at);
+        at = findLine(transcript, milestone, at);
         ASSERT_LT(at, transcript.size()) << "missing or out of order: " << milestone << "\n" << run.out;
     }
     // Every hand the player played has its check line; none failed, and the player acted by the
@@ -93,8 +88,8 @@ TEST(HostTableEndToEnd, AStackTheServerMisreportsFailsTheRunWithTheDifference) {
     EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
     const auto transcript = lines(run.out);
     EXPECT_LT(
-        find(transcript,
-             R"(check: hand \d+ FAILS: seat \d: stack \d+ in the client's model, \d+ at the simulator)"),
+        findLine(transcript,
+                 R"(check: hand \d+ FAILS: seat \d: stack \d+ in the client's model, \d+ at the simulator)"),
         transcript.size())
         << run.out;
     const auto errors = lines(run.err);

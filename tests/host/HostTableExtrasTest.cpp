@@ -14,11 +14,7 @@ using hosttest::lines;
 using hosttest::runHost;
 
 /// The position of the first line at or after `from` that matches, or the line count.
-std::size_t find(const std::vector<std::string>& transcript, const std::string& pattern, std::size_t from) {
-    const std::regex re(pattern);
-    while (from < transcript.size() && !std::regex_search(transcript[from], re)) ++from;
-    return from;
-}
+using hosttest::findLine;
 
 // After the hands and before the leave: a chat line with the second player through the table's chat
 // popup, typed through the platform's text input, and a gift given through the gifts popup; each line
@@ -65,13 +61,14 @@ TEST(HostTableExtras, AChatWithTheSecondPlayerAndAGiftAreMadeByTouchesBeforeTheT
     };
     std::size_t at = 0;
     for (const std::string& milestone : milestones) {
-        at = find(transcript, milestone, at);
+        at = findLine(transcript, milestone, at);
         ASSERT_LT(at, transcript.size()) << "missing or out of order: " << milestone << "\n" << run.out;
     }
     // The second player hears the line the player sent before its answer reaches the popup.
-    const std::size_t sent = find(transcript, R"(tapped the button \(Send\))", 0);
-    const std::size_t heard = find(transcript, R"(host: second player heard: Thanks! May the river)", sent);
-    EXPECT_LT(heard, find(transcript, R"(shows the second player's answer)", sent)) << run.out;
+    const std::size_t sent = findLine(transcript, R"(tapped the button \(Send\))", 0);
+    const std::size_t heard =
+        findLine(transcript, R"(host: second player heard: Thanks! May the river)", sent);
+    EXPECT_LT(heard, findLine(transcript, R"(shows the second player's answer)", sent)) << run.out;
 }
 
 }  // namespace
