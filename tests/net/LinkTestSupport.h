@@ -147,6 +147,20 @@ class LinkTest : public ::testing::Test {
     }
 };
 
+/// The link with a session user: user 7 at table 42, auth key "k3y".
+class SessionLinkTest : public LinkTest {
+  protected:
+    TCPCommunication* communication = TCPCommunication::sharedTCPCommunication();
+
+    void SetUp() override {
+        LinkTest::SetUp();
+        auto* session = SessionValues::sharedSessionValues();
+        session->userId = 7;
+        session->currentTableId = 42;
+        session->authKey = "k3y";
+    }
+};
+
 inline std::string bytes(std::initializer_list<int> values) {
     std::string s;
     for (int v : values) s.push_back(static_cast<char>(v));

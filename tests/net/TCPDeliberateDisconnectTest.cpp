@@ -14,18 +14,8 @@ namespace {
 
 using Fixture = gameserver::GameServerFixture;
 
-class TCPDeliberateDisconnectTest : public LinkTest {
+class TCPDeliberateDisconnectTest : public SessionLinkTest {
   protected:
-    TCPCommunication* communication = TCPCommunication::sharedTCPCommunication();
-
-    void SetUp() override {
-        LinkTest::SetUp();
-        auto* session = SessionValues::sharedSessionValues();
-        session->userId = 7;
-        session->currentTableId = 42;
-        session->authKey = "k3y";
-    }
-
     /// Disconnects and connects again to the fixture, whose next connection is greeted.
     void disconnectAndReconnect() {
         communication->disconnect();

@@ -13,18 +13,8 @@ namespace {
 
 using Fixture = gameserver::GameServerFixture;
 
-class TCPSessionStagesTest : public LinkTest {
+class TCPSessionStagesTest : public SessionLinkTest {
   protected:
-    TCPCommunication* communication = TCPCommunication::sharedTCPCommunication();
-
-    void SetUp() override {
-        LinkTest::SetUp();
-        auto* session = SessionValues::sharedSessionValues();
-        session->userId = 7;
-        session->currentTableId = 42;
-        session->authKey = "k3y";
-    }
-
     /// Accepts the link's next connection and greets it; its greeting answer comes first.
     void acceptAndGreet() {
         ASSERT_TRUE(server.acceptClient(10000ms, idle));
