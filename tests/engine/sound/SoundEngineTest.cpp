@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "ScratchFolder.h"
 #include "engine/SoundEngine.h"
@@ -87,6 +88,31 @@ TEST_F(SoundEngineTest, EndStopsEverythingAndTheNextUseStartsAfresh) {
     auto calls = SoundEngine::recordedCalls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].kind, Kind::End);
+}
+
+TEST_F(SoundEngineTest, TheRecordKeepsOnlyTheLatestCallsHoweverLongTheEngineRuns) {
+    // A running app resumes its effects every second, for hours: the record must not grow with it.
+    auto* e = SoundEngine::getInstance();
+    const std::size_t calls = 3 * SoundEngine::kRecordLimit + 5;
+    std::vector<std::uint32_t> ids;
+    for (std::size_t i = 0; i < calls; ++i) {
+        ids.push_back(e->playEffect(file("a.ogg")));
+        e->resumeAllEffects();
+    }
+    const auto recorded = SoundEngine::recordedCalls();
+    ASSERT_EQ(recorded.size(), SoundEngine::kRecordLimit);
+    // The limit is even, so the record starts at a play and alternates, ending at the last call.
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t play = calls - SoundEngine::kRecordLimit / 2 + i / 2;
+        const SoundEngine::Call expected =
+            i % 2 == 0 ? SoundEngine::Call{Kind::Play, file("a.ogg"), false, ids[play]}
+                       : SoundEngine::Call{Kind::ResumeAll, "", false, 0};
+        ASSERT_EQ(recorded[i], expected);
+    }
+    SoundEngine::clearRecordedCalls();
+    e->stopAllEffects();
+    ASSERT_EQ(SoundEngine::recordedCalls().size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -9,7 +10,7 @@
 namespace engine {
 
 /// The sound-effect engine, as a stand-in: it decodes and plays nothing, keeps which effects are
-/// playing or paused, and records every call for tests. File paths are never logged.
+/// playing or paused, and records its most recent calls for tests. File paths are never logged.
 ///
 /// Main thread, like the engine it stands for; the record may be read from any thread.
 class SoundEngine {
@@ -42,7 +43,12 @@ class SoundEngine {
     bool isPlaying(std::uint32_t id) const;
     bool isPaused(std::uint32_t id) const;
 
-    /// Every call since the last clear, in order, across restarts of the engine.
+    /// How many calls the record keeps: the app calls the engine for as long as it runs (the sound
+    /// player resumes effects every second), so older calls give way to newer ones.
+    static constexpr std::size_t kRecordLimit = 1024;
+
+    /// The calls since the last clear, in order, across restarts of the engine; the latest
+    /// kRecordLimit of them.
     static std::vector<Call> recordedCalls();
     static void clearRecordedCalls();
 

@@ -1,5 +1,6 @@
 #include "engine/SoundEngine.h"
 
+#include <deque>
 #include <memory>
 
 #include "engine/FileUtils.h"
@@ -8,7 +9,7 @@ namespace engine {
 namespace {
 
 std::mutex g_mutex;
-std::vector<SoundEngine::Call> g_calls;
+std::deque<SoundEngine::Call> g_calls;
 
 std::unique_ptr<SoundEngine>& instance() {
     static std::unique_ptr<SoundEngine> engine;
@@ -74,7 +75,7 @@ bool SoundEngine::isPaused(std::uint32_t id) const {
 
 std::vector<SoundEngine::Call> SoundEngine::recordedCalls() {
     std::lock_guard lock(g_mutex);
-    return g_calls;
+    return {g_calls.begin(), g_calls.end()};
 }
 
 void SoundEngine::clearRecordedCalls() {
@@ -84,6 +85,7 @@ void SoundEngine::clearRecordedCalls() {
 
 void SoundEngine::record(Call call) {
     std::lock_guard lock(g_mutex);
+    if (g_calls.size() == kRecordLimit) g_calls.pop_front();
     g_calls.push_back(std::move(call));
 }
 
