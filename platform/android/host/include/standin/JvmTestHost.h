@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ class JvmTestHost {
     /// A null element in the list of offers.
     static void addNullOffer();
 
+    /// How many of the latest calls of each method the stand-in keeps; older ones give way.
+    static constexpr std::size_t kCallsKeptPerMethod = 1024;
+
+    /// The calls since the last reset, in order; of each method the latest kCallsKeptPerMethod.
     static std::vector<RecordedCall> calls();
     /// Only the calls of one method.
     static std::vector<RecordedCall> calls(std::string_view method);
