@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "FrameLoop.h"
+#include "RestResultSuccess.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -39,21 +40,7 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// The success flag every result kind begins with.
-template <class... Kinds>
-bool succeededAs(const RestResult* result) {
-    bool success = false;
-    ((dynamic_cast<const Kinds*>(result) ? (success = dynamic_cast<const Kinds*>(result)->success, true)
-                                         : false) ||
-     ...);
-    return success;
-}
-
-bool succeeded(const RestResult* result) {
-    return succeededAs<RestStatusObject, RestAuthToken, RestUser, RestUserLevel, RestUserStats,
-                       RestJabberInfo, RestAvatarPreview, RestPokerServer, RestShopItemList,
-                       RestShopCategories>(result);
-}
+using resttest::succeeded;
 
 class Collector : public engine::Ref {
   public:

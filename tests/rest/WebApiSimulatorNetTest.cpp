@@ -10,6 +10,7 @@
 #include <boost/json.hpp>
 
 #include "FrameLoop.h"
+#include "RestResultSuccess.h"
 #include "WebApiFixture.h"
 #include "engine/FileUtils.h"
 #include "frame/BuildSettings.h"
@@ -39,20 +40,7 @@ class Collector : public engine::Ref {
     std::vector<engine::RefPtr<RestResult>> results;
 };
 
-template <class... Kinds>
-bool succeededAs(const RestResult* result) {
-    bool success = false;
-    ((dynamic_cast<const Kinds*>(result) ? (success = dynamic_cast<const Kinds*>(result)->success, true)
-                                         : false) ||
-     ...);
-    return success;
-}
-
-bool succeeded(const RestResult* result) {
-    return succeededAs<RestStatusObject, RestAuthToken, RestUser, RestUserLevel, RestUserStats,
-                       RestJabberInfo, RestAvatarPreview, RestPokerServer, RestShopItemList,
-                       RestShopCategories>(result);
-}
+using resttest::succeeded;
 
 std::size_t collectBytes(char* data, std::size_t size, std::size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
